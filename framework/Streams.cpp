@@ -1,0 +1,205 @@
+#include "framework/Streams.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "framework/Exceptions.h"
+
+namespace {
+
+std::string SystemErrorText(int error) {
+  std::string text = std::strerror(error);
+  // The framework's texts end in a full stop, like the system messages they were written for.
+  if (!text.empty() && text.back() != '.') text += '.';
+  return text;
+}
+
+}  // namespace
+
+std::string CannotCreateFileText(const std::string& fileName, int error) {
+  return "Cannot create file \"" + fileName + "\". " + SystemErrorText(error);
+}
+
+std::string CannotOpenFileText(const std::string& fileName, int error) {
+  return "Cannot open file \"" + fileName + "\". " + SystemErrorText(error);
+}
+
+std::int64_t TStream::Size() {
+  const std::int64_t position = Seek(0, soCurrent);
+  const std::int64_t size = Seek(0, soEnd);
+  Seek(position, soBeginning);
+  return size;
+}
+
+void TStream::ReadBuffer(void* buffer, std::int64_t count) {
+  auto* out = static_cast<std::uint8_t*>(buffer);
+  while (count > 0) {
+    const std::int64_t got = Read(out, count);
+    if (got <= 0) throw EReadError("Stream read error");
+    out += got;
+    count -= got;
+  }
+}
+
+void TStream::WriteBuffer(const void* buffer, std::int64_t count) {
+  const auto* in = static_cast<const std::uint8_t*>(buffer);
+  while (count > 0) {
+    const std::int64_t put = Write(in, count);
+    if (put <= 0) throw EWriteError("Stream write error");
+    in += put;
+    count -= put;
+  }
+}
+
+std::int64_t TStream::CopyFrom(TStream& source, std::int64_t count) {
+  if (count == 0) {
+    source.SetPosition(0);
+    count = source.Size();
+  }
+  std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min<std::int64_t>(count, 64 * 1024)));
+  std::int64_t copied = 0;
+  while (copied < count) {
+    const std::int64_t n = std::min<std::int64_t>(count - copied, static_cast<std::int64_t>(chunk.size()));
+    source.ReadBuffer(chunk.data(), n);
+    WriteBuffer(chunk.data(), n);
+    copied += n;
+  }
+  return copied;
+}
+
+std::int64_t TMemoryStream::Read(void* buffer, std::int64_t count) {
+  if (count <= 0 || fPosition >= fSize) return 0;
+  const std::int64_t n = std::min(count, fSize - fPosition);
+  std::memcpy(buffer, fData.data() + fPosition, static_cast<std::size_t>(n));
+  fPosition += n;
+  return n;
+}
+
+std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count) {
+  if (count <= 0) return 0;
+  const std::int64_t end = fPosition + count;
+  if (end > Capacity()) Reserve(std::max(end, Capacity() + Capacity() / 2));
+  std::memcpy(fData.data() + fPosition, buffer, static_cast<std::size_t>(count));
+  fPosition = end;
+  fSize = std::max(fSize, end);
+  return count;
+}
+
+std::int64_t TMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {
+  std::int64_t target = offset;
+  if (origin == soCurrent) target += fPosition;
+  if (origin == soEnd) target += fSize;
+  if (target < 0) throw EStreamError("Stream seek error");
+  fPosition = target;
+  return fPosition;
+}
+
+void TMemoryStream::SetSize(std::int64_t size) {
+  if (size < 0) throw EStreamError("Stream size error");
+  Reserve(size);
+  if (size > fSize) std::memset(fData.data() + fSize, 0, static_cast<std::size_t>(size - fSize));
+  fSize = size;
+  if (fPosition > fSize) fPosition = fSize;
+}
+
+void TMemoryStream::Reserve(std::int64_t capacity) {
+  if (capacity <= Capacity()) return;
+  try {
+    fData.resize(static_cast<std::size_t>(capacity));
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory("Out of memory");
+  }
+}
+
+void TMemoryStream::Clear() {
+  fData.clear();
+  fData.shrink_to_fit();
+  fSize = 0;
+  fPosition = 0;
+}
+
+void TMemoryStream::LoadFromFile(const std::string& fileName) {
+  TFileStream file(fileName, fmOpenRead);
+  LoadFromStream(file);
+}
+
+void TMemoryStream::SaveToFile(const std::string& fileName) {
+  TFileStream file(fileName, fmCreate);
+  SaveToStream(file);
+}
+
+void TMemoryStream::LoadFromStream(TStream& source) {
+  source.SetPosition(0);
+  const std::int64_t size = source.Size();
+  SetSize(size);
+  fPosition = 0;
+  if (size > 0) source.ReadBuffer(fData.data(), size);
+}
+
+void TMemoryStream::SaveToStream(TStream& target) {
+  if (fSize > 0) target.WriteBuffer(fData.data(), fSize);
+}
+
+TStringStream::TStringStream(const std::string& text) {
+  Write(text.data(), static_cast<std::int64_t>(text.size()));
+  SetPosition(0);
+}
+
+std::string TStringStream::DataString() const {
+  return std::string(reinterpret_cast<const char*>(Memory()), static_cast<std::size_t>(DataSize()));
+}
+
+TFileStream::TFileStream(const std::string& fileName, unsigned mode) : fFileName(fileName) {
+  if (mode == fmCreate) {
+    fFd = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fFd < 0) throw EFCreateError(CannotCreateFileText(fileName, errno));
+    return;
+  }
+  int flags = O_RDONLY;
+  if ((mode & 3) == fmOpenWrite) flags = O_WRONLY;
+  if ((mode & 3) == fmOpenReadWrite) flags = O_RDWR;
+  fFd = ::open(fileName.c_str(), flags | O_CLOEXEC);
+  if (fFd < 0) throw EFOpenError(CannotOpenFileText(fileName, errno));
+  struct stat info {};
+  if (::fstat(fFd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fFd);
+    fFd = -1;
+    throw EFOpenError(CannotOpenFileText(fileName, EISDIR));
+  }
+}
+
+TFileStream::~TFileStream() {
+  if (fFd >= 0) ::close(fFd);
+}
+
+std::int64_t TFileStream::Read(void* buffer, std::int64_t count) {
+  for (;;) {
+    const ssize_t n = ::read(fFd, buffer, static_cast<std::size_t>(count));
+    if (n >= 0) return n;
+    if (errno != EINTR) return 0;
+  }
+}
+
+std::int64_t TFileStream::Write(const void* buffer, std::int64_t count) {
+  for (;;) {
+    const ssize_t n = ::write(fFd, buffer, static_cast<std::size_t>(count));
+    if (n >= 0) return n;
+    if (errno != EINTR) return 0;
+  }
+}
+
+std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
+  const int whence = origin == soBeginning ? SEEK_SET : origin == soCurrent ? SEEK_CUR : SEEK_END;
+  const off_t result = ::lseek(fFd, static_cast<off_t>(offset), whence);
+  if (result < 0) throw EStreamError("Stream seek error");
+  return result;
+}
+
+void TFileStream::SetSize(std::int64_t size) {
+  if (::ftruncate(fFd, static_cast<off_t>(size)) != 0) throw EStreamError("Stream size error");
+}
