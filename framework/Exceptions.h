@@ -1,27 +1,8 @@
-// The exception classes of the runtime framework. Every exception of the program derives from
-// `Exception`, which carries the message that the default report shows.
+// The exception classes of the runtime framework. They derive from `Exception`
+// (platform/Exception.h).
 #pragma once
 
-#include <exception>
-#include <string>
-#include <utility>
-
-class Exception : public std::exception {
- public:
-  explicit Exception(std::string message) : fMessage(std::move(message)) {}
-  const std::string& Message() const { return fMessage; }
-  void SetMessage(std::string message) { fMessage = std::move(message); }
-  const char* what() const noexcept override { return fMessage.c_str(); }
-
- private:
-  std::string fMessage;
-};
-
-#define P1_DECLARE_EXCEPTION(Name, Base) \
-  class Name : public Base {             \
-   public:                               \
-    using Base::Base;                    \
-  }
+#include "platform/Exception.h"
 
 P1_DECLARE_EXCEPTION(EInOutError, Exception);
 P1_DECLARE_EXCEPTION(EDivByZero, Exception);
