@@ -39,16 +39,18 @@ std::set<int> ParseStreamPids(std::string_view line) {
   for (int count = 0; count < kMaxPids && !rest.empty(); ++count) {
     const size_t comma = rest.find(',');
     const std::string_view item = rest.substr(0, comma);
-    long long value = 0;
+    uint64_t value = 0;
     size_t digits = 0;
-    while (digits < item.size() && HexDigit(item[digits]) >= 0 && value <= 0x1FFF) {
-      value = value * 16 + HexDigit(item[digits]);
+    while (digits < item.size() && digits < 16 && HexDigit(item[digits]) >= 0) {
+      value = value * 16 + static_cast<uint64_t>(HexDigit(item[digits]));
       ++digits;
     }
-    if (digits == 0 || value > 0x1FFF) {
+    if (digits == 0) {
       break;
     }
-    pids.insert(static_cast<int>(value));
+    if (value <= 0x1FFF) {
+      pids.insert(static_cast<int>(value));
+    }
     if (comma == std::string_view::npos) {
       break;
     }

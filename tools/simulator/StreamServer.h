@@ -19,8 +19,10 @@ namespace sim {
 // The exact head the box writes before the packets.
 constexpr std::string_view kStreamHead = "HTTP/1.1 200 OK\r\nServer: streamts (ts)\r\n\r\n";
 
-// The PIDs of a request line "GET /0,64,ff,... ": comma-separated hex, at most 64; parsing
-// stops at the first entry that is not a valid PID (a filter the demux would refuse).
+// The PIDs of a request line "GET /0,64,ff,... ": comma-separated hex, at most 64 entries.
+// Parsing stops at the first entry without a hex digit. An entry beyond the 13-bit PID range
+// (the "ffffffff" of an unknown PID) sets no filter and is skipped, so that a radio service,
+// whose playlist names video "ffffffff", still streams its audio.
 std::set<int> ParseStreamPids(std::string_view requestLine);
 
 class TStreamServer {
