@@ -1,5 +1,7 @@
 #include "tools/simulator/WebInterface.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -49,9 +51,11 @@ THttpResponse NoContent() {
   return response;
 }
 
-// The receiver reads numbers with atoi: leading digits count, anything else is 0.
+// The receiver reads numbers with atoi: leading digits count, anything else is 0. Values are
+// clamped to the int range instead of overflowing.
 int ToInt(const std::string& text) {
-  return std::atoi(text.c_str());
+  const long long value = std::strtoll(text.c_str(), nullptr, 10);
+  return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
 std::string Pid04(int pid) {
