@@ -71,6 +71,14 @@ TEST_F(WebInterfaceTest, CurrentChannelAnswerIsByteExactAndRepeatsTheVersion) {
   }
 }
 
+TEST_F(WebInterfaceTest, WithoutAServiceTheCurrentChannelIsMinusOne) {
+  fSim.State().Zap(-1);
+  EXPECT_EQ(Current(), "-1");
+  EXPECT_EQ(BodyOf(Get(Port(), "/cgi-bin/currentService", kRootDreambox)), "E:no service running");
+  EXPECT_EQ(BodyOf(Get(Port(), "/video.m3u", kRootDreambox)),
+            "http://127.0.0.1:" + std::to_string(fSim.StreamPort()) + "/0,ffffffff,ffffffff");
+}
+
 TEST_F(WebInterfaceTest, ZapToAnswers204AndChangesWhatEveryPageReports) {
   const std::string target =
       std::string("/cgi-bin/zapTo?path=") + kZdf + "&curBouquet=0&curChannel=1";
