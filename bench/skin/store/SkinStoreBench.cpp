@@ -16,7 +16,8 @@ std::vector<std::uint8_t> Bmp(int width, int height) {
   const std::uint32_t pixels = stride * static_cast<std::uint32_t>(height);
   std::vector<std::uint8_t> out;
   const auto put = [&out](std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    for (int i = 0; i < bytes; ++i)
+      out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
   };
   out.push_back('B');
   out.push_back('M');
@@ -31,7 +32,8 @@ std::vector<std::uint8_t> Bmp(int width, int height) {
   put(0, 4);
   put(pixels, 4);
   put(0, 16);
-  for (std::uint32_t i = 0; i < pixels; ++i) out.push_back(static_cast<std::uint8_t>((i * 7) % 251));
+  for (std::uint32_t i = 0; i < pixels; ++i)
+    out.push_back(static_cast<std::uint8_t>((i * 7) % 251));
   return out;
 }
 
@@ -40,12 +42,14 @@ std::string Options() {
   for (int s = 0; s < 60; ++s) {
     const std::string n = std::to_string(s);
     text += "[SECTION" + n + "]\n";
-    if (s > 0) text += "PARENTCLASS=SECTION" + std::to_string(s / 2) + "\n";
+    if (s > 0)
+      text += "PARENTCLASS=SECTION" + std::to_string(s / 2) + "\n";
     text += "COLOR=" + std::to_string(s * 1000) + "\nFONTCOLOR=0\nTCLEFT=-1\nSHOWFOCUS=TRUE\n";
     text += "GRADIENTDATA=16753188;16777215;99;0;0;16777215;16777215;0;0;0\n";
     text += "BORDERSMASK=^0054^0000^0081^0009^0000^0000^0000^0000^3^0^5^0\n";
     text += "GLYPHMASK=@0054@0048@0102@0065@3@0\n";
-    if (s % 10 == 0) text += "PATTERN=!BUTTONHUGE.BMP!3!1!1\n";
+    if (s % 10 == 0)
+      text += "PATTERN=!BUTTONHUGE.BMP!3!1!1\n";
   }
   return text;
 }

@@ -7,7 +7,8 @@
 #include "skin/store/TvkSkinConvertor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = (SetSkinMessageHandler([](TskMessageKind, const std::string&) {}), true);
+  static const bool quiet =
+      (SetSkinMessageHandler([](TskMessageKind, const std::string&) {}), true);
   (void)quiet;
   TMemoryStream source;
   source.WriteBuffer(data, static_cast<std::int64_t>(size));
@@ -18,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const EReadError&) {
   } catch (const EZDecompressionError&) {
   }
-  for (const TvkImageItem& item : convertor.Images()) convertor.FindImage(item.Name);
+  for (const TvkImageItem& item : convertor.Images())
+    convertor.FindImage(item.Name);
   return 0;
 }

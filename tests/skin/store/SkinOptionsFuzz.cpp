@@ -12,8 +12,8 @@ namespace {
 
 // A 3 x 2, 24 bpp bottom-up BMP file.
 std::vector<std::uint8_t> SmallBmp() {
-  std::vector<std::uint8_t> b = {'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 3, 0, 0, 0,
-                                 2, 0, 0, 0, 1, 0, 24, 0};
+  std::vector<std::uint8_t> b = {'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  40,
+                                 0,   0,   0,  3, 0, 0, 0, 2, 0, 0, 0,  1, 0, 24, 0};
   b.resize(54, 0);
   b.resize(78, 0x7F);
   return b;
