@@ -281,6 +281,7 @@ TEST(TskSkinTablesTest, EveryImageNotation) {
       "WIDE=!BTN.BMP!3!1!1!1!2!3!4\n"
       "LOWER=!btn.bmp!3!1!0\n"
       "GONE=!MISSING.BMP!3!1!0\n"
+      "BROKEN=!BAD.BMP!3!1!0\n"
       "plain=BTN.BMP\n"
       "HASH=#(10,20,30,40)(2,1,0,3)\n"
       "HOTPATTERN=# (0 0 60 30) (0)\n"
@@ -289,7 +290,7 @@ TEST(TskSkinTablesTest, EveryImageNotation) {
       "GLYPHMASK=\n"
       "COLOR=16777215\n"
       "GRADIENTDATA=1;2;3;4;5\n",
-      {{"Master.bmp", Bmp(120, 70)}, {"Btn.bmp", Bmp(90, 60)}});
+      {{"Master.bmp", Bmp(120, 70)}, {"Btn.bmp", Bmp(90, 60)}, {"Bad.bmp", {'B', 'M', 1, 2}}});
   TskSkinTables t;
   t.LoadFromOptions(skin.Options, skin.Source);
   EXPECT_EQ(t.MasterBitmap().Width(), 120);
@@ -316,7 +317,7 @@ TEST(TskSkinTablesTest, EveryImageNotation) {
   for (const auto& e : expected)
     ExpectMask(t, e);
   EXPECT_EQ(t.Masks().size(), std::size(expected))
-      << "no mask for LOWER, GONE, ALONE, empty or non-image values";
+      << "no mask for LOWER, GONE, BROKEN, ALONE, empty or non-image values";
 }
 
 TEST(TskSkinTablesTest, NonNumericFieldsEndTheLoad) {
