@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define P1_ASSERT(condition, why)                                                                \
-  do {                                                                                           \
-    if (!(condition)) {                                                                          \
-      std::fprintf(stderr, "%s:%d: assertion failed: %s (%s)\n", __FILE__, __LINE__, #condition, \
-                   why);                                                                         \
-      std::abort();                                                                              \
-    }                                                                                            \
+#define P1_ASSERT(condition, why)                                                          \
+  do {                                                                                     \
+    if (!(condition)) {                                                                    \
+      std::fprintf(stderr, "%s:%d: assertion failed: %s (%s)\n", __FILE__, __LINE__,       \
+                   #condition, why);                                                       \
+      std::abort();                                                                        \
+    }                                                                                      \
   } while (false)

@@ -29,9 +29,7 @@ class TDib {
   int Stride() const { return fStride; }
   // Signed byte distance from the start of row y to the start of row y + 1 (negative when the
   // bitmap is stored bottom-up).
-  std::ptrdiff_t RowStep() const {
-    return fTopDown ? fStride : -static_cast<std::ptrdiff_t>(fStride);
-  }
+  std::ptrdiff_t RowStep() const { return fTopDown ? fStride : -static_cast<std::ptrdiff_t>(fStride); }
 
   // Row y counted from the top of the picture; no bounds check beyond an assertion in debug use.
   std::uint8_t* Row(int y) { return fBits.get() + RowOffset(y); }

@@ -22,19 +22,12 @@ using LRESULT = std::intptr_t;
 using TColor = std::int32_t;
 
 constexpr TColor RGB(int r, int g, int b) {
-  return static_cast<TColor>((static_cast<DWORD>(r) & 0xFF) |
-                             ((static_cast<DWORD>(g) & 0xFF) << 8) |
+  return static_cast<TColor>((static_cast<DWORD>(r) & 0xFF) | ((static_cast<DWORD>(g) & 0xFF) << 8) |
                              ((static_cast<DWORD>(b) & 0xFF) << 16));
 }
-constexpr BYTE GetRValue(TColor c) {
-  return static_cast<BYTE>(static_cast<DWORD>(c) & 0xFF);
-}
-constexpr BYTE GetGValue(TColor c) {
-  return static_cast<BYTE>((static_cast<DWORD>(c) >> 8) & 0xFF);
-}
-constexpr BYTE GetBValue(TColor c) {
-  return static_cast<BYTE>((static_cast<DWORD>(c) >> 16) & 0xFF);
-}
+constexpr BYTE GetRValue(TColor c) { return static_cast<BYTE>(static_cast<DWORD>(c) & 0xFF); }
+constexpr BYTE GetGValue(TColor c) { return static_cast<BYTE>((static_cast<DWORD>(c) >> 8) & 0xFF); }
+constexpr BYTE GetBValue(TColor c) { return static_cast<BYTE>((static_cast<DWORD>(c) >> 16) & 0xFF); }
 
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clWhite = 0xFFFFFF;
@@ -49,22 +42,12 @@ constexpr TColor clSilver = 0xC0C0C0;
 constexpr TColor clFuchsia = 0xFF00FF;
 constexpr TColor clNone = 0x1FFFFFFF;
 
-constexpr WORD LOWORD(std::uintptr_t v) {
-  return static_cast<WORD>(v & 0xFFFF);
-}
-constexpr WORD HIWORD(std::uintptr_t v) {
-  return static_cast<WORD>((v >> 16) & 0xFFFF);
-}
-constexpr DWORD MAKELONG(WORD lo, WORD hi) {
-  return static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16);
-}
+constexpr WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
+constexpr WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
+constexpr DWORD MAKELONG(WORD lo, WORD hi) { return static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16); }
 // Signed coordinates packed into an LPARAM the classic way (x low word, y high word).
-constexpr int GET_X_LPARAM(LPARAM l) {
-  return static_cast<std::int16_t>(l & 0xFFFF);
-}
-constexpr int GET_Y_LPARAM(LPARAM l) {
-  return static_cast<std::int16_t>((l >> 16) & 0xFFFF);
-}
+constexpr int GET_X_LPARAM(LPARAM l) { return static_cast<std::int16_t>(l & 0xFFFF); }
+constexpr int GET_Y_LPARAM(LPARAM l) { return static_cast<std::int16_t>((l >> 16) & 0xFFFF); }
 constexpr LPARAM MAKELPARAM(int lo, int hi) {
   return static_cast<LPARAM>(MAKELONG(static_cast<WORD>(lo), static_cast<WORD>(hi)));
 }
@@ -94,22 +77,17 @@ struct TRect {
   constexpr bool Contains(TPoint p) const {
     return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom;
   }
-  constexpr TRect Offset(int dx, int dy) const {
-    return {Left + dx, Top + dy, Right + dx, Bottom + dy};
-  }
+  constexpr TRect Offset(int dx, int dy) const { return {Left + dx, Top + dy, Right + dx, Bottom + dy}; }
   constexpr TRect Intersect(const TRect& o) const {
     TRect r{std::max(Left, o.Left), std::max(Top, o.Top), std::min(Right, o.Right),
             std::min(Bottom, o.Bottom)};
-    if (r.IsEmpty())
-      return {};
+    if (r.IsEmpty()) return {};
     return r;
   }
   friend bool operator==(const TRect&, const TRect&) = default;
 };
 
-constexpr TRect Rect(int left, int top, int right, int bottom) {
-  return {left, top, right, bottom};
-}
+constexpr TRect Rect(int left, int top, int right, int bottom) { return {left, top, right, bottom}; }
 constexpr TRect Bounds(int left, int top, int width, int height) {
   return {left, top, left + width, top + height};
 }
