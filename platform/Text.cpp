@@ -427,64 +427,64 @@ bool IsRtl(char32_t c) {
          (c >= 0xFE70 && c <= 0xFEFF);
 }
 
-// A visual order for a line: runs of right-to-left script are reversed in place; with a
-// right-to-left paragraph direction the runs themselves are laid out from the right.
+// A visual order for a line, after the bidirectional rules in a reduced form: characters of
+// right-to-left scripts are strong RTL, blanks are neutral, everything else strong LTR. A
+// neutral run between two strong runs of one direction takes it, else the paragraph's. Levels
+// are then reversed from the highest down to the lowest odd one.
 void Reorder(TLine& line, bool rtlParagraph) {
   std::u32string& t = line.text;
-  std::vector<int> order(t.size());
-  for (std::size_t i = 0; i < t.size(); ++i)
-    order[i] = static_cast<int>(i);
   bool any = false;
   for (char32_t c : t)
     any = any || IsRtl(c);
   if (!any && !rtlParagraph)
     return;
-  // Runs: maximal sequences of one direction; blanks join the run they sit in.
-  std::vector<std::pair<std::size_t, std::size_t>> runs;
-  std::vector<bool> rtl;
-  std::size_t i = 0;
-  while (i < t.size()) {
-    const bool r = IsRtl(t[i]);
-    std::size_t j = i + 1;
-    while (j < t.size()) {
-      if (IsRtl(t[j]) == r) {
-        ++j;
-        continue;
-      }
-      // A blank between two characters of this run's direction stays in the run.
-      if (t[j] == U' ') {
-        std::size_t k = j;
-        while (k < t.size() && t[k] == U' ')
-          ++k;
-        if (k < t.size() && IsRtl(t[k]) == r) {
-          j = k;
-          continue;
-        }
-      }
-      break;
+  const int n = static_cast<int>(t.size());
+  // 0 = L, 1 = R, -1 = neutral.
+  std::vector<int> dir(t.size());
+  for (int i = 0; i < n; ++i)
+    dir[i] = (t[i] == U' ' || t[i] == U'\t') ? -1 : IsRtl(t[i]) ? 1 : 0;
+  const int paragraph = rtlParagraph ? 1 : 0;
+  for (int i = 0; i < n;) {
+    if (dir[i] != -1) {
+      ++i;
+      continue;
     }
-    runs.emplace_back(i, j);
-    rtl.push_back(r);
+    int j = i;
+    while (j < n && dir[j] == -1)
+      ++j;
+    const int before = i > 0 ? dir[i - 1] : paragraph;
+    const int after = j < n ? dir[j] : paragraph;
+    for (int k = i; k < j; ++k)
+      dir[k] = before == after ? before : paragraph;
     i = j;
   }
-  if (rtlParagraph) {
-    std::reverse(runs.begin(), runs.end());
-    std::reverse(rtl.begin(), rtl.end());
-  }
-  std::vector<int> visual;
-  for (std::size_t k = 0; k < runs.size(); ++k) {
-    std::vector<int> piece(order.begin() + static_cast<std::ptrdiff_t>(runs[k].first),
-                           order.begin() + static_cast<std::ptrdiff_t>(runs[k].second));
-    if (rtl[k])
-      std::reverse(piece.begin(), piece.end());
-    visual.insert(visual.end(), piece.begin(), piece.end());
+  std::vector<int> level(t.size());
+  for (int i = 0; i < n; ++i)
+    level[i] = rtlParagraph ? (dir[i] == 1 ? 1 : 2) : dir[i];
+  std::vector<int> order(t.size());
+  for (int i = 0; i < n; ++i)
+    order[i] = i;
+  const int highest = *std::max_element(level.begin(), level.end());
+  for (int lv = highest; lv >= 1; --lv) {
+    for (int i = 0; i < n;) {
+      if (level[i] < lv) {
+        ++i;
+        continue;
+      }
+      int j = i;
+      while (j < n && level[j] >= lv)
+        ++j;
+      std::reverse(order.begin() + i, order.begin() + j);
+      std::reverse(level.begin() + i, level.begin() + j);
+      i = j;
+    }
   }
   std::u32string out;
   int prefix = -1;
-  for (std::size_t k = 0; k < visual.size(); ++k) {
-    out.push_back(t[static_cast<std::size_t>(visual[k])]);
-    if (visual[k] == line.prefix)
-      prefix = static_cast<int>(k);
+  for (int k = 0; k < n; ++k) {
+    out.push_back(t[static_cast<std::size_t>(order[k])]);
+    if (order[k] == line.prefix)
+      prefix = k;
   }
   t = std::move(out);
   line.prefix = prefix;
