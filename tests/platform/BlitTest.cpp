@@ -59,6 +59,27 @@ TEST(TBitBltTest, RasterOperationsMatchTheirTruthTablesInEveryFormat) {
   }
 }
 
+TEST(TBitBltTest, WholeRowCopiesWorkInEveryRowOrder) {
+  // Same width and format: whole rows may be copied as one block of memory.
+  for (bool srcTopDown : {true, false}) {
+    for (bool dstTopDown : {true, false}) {
+      for (int bpp : {24, 32}) {
+        TCanvasFixture src(6, 9, bpp, srcTopDown), dst(6, 9, bpp, dstTopDown);
+        src.Noise(21);
+        dst.Noise(22);
+        const TDib before = dst.dib;
+        ASSERT_TRUE(BitBlt(dst.dc, 0, 2, 6, 5, src.dc, 0, 3, SRCCOPY));
+        for (int y = 0; y < 9; ++y) {
+          const bool copied = y >= 2 && y < 7;
+          const std::uint8_t* want = copied ? src.dib.Row(y + 1) : before.Row(y);
+          ASSERT_EQ(std::memcmp(dst.dib.Row(y), want, static_cast<std::size_t>(6 * bpp / 8)), 0)
+              << srcTopDown << dstTopDown << bpp << " row " << y;
+        }
+      }
+    }
+  }
+}
+
 TEST(TBitBltTest, SrcInvertTwiceRestores) {
   TCanvasFixture src(9, 9), dst(9, 9, 32);
   src.Noise(3);
