@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -53,6 +54,8 @@ FT_Library Library() {
     FT_Library l = nullptr;
     P1_ASSERT(FT_Init_FreeType(&l) == 0, "FreeType must initialise");
     P1_ASSERT(FcInit(), "fontconfig must initialise");
+    // Hands fontconfig's configuration back at exit; nothing here uses fontconfig afterwards.
+    std::atexit(FcFini);
     return l;
   }();
   return lib;

@@ -284,11 +284,9 @@ TEST(TSurfaceDcTest, OriginAndBaseClipPlaceAndLimitDrawing) {
   EXPECT_EQ(box, (TRect{0, 0, 10, 10}));
   const TRect r{-5, -5, 100, 100};
   FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  int black = 0;
   for (int y = 0; y < 20; ++y) {
     for (int x = 0; x < 30; ++x) {
       const bool isBlack = surface.Row(y)[x * 4] == 0;
-      black += isBlack;
       ASSERT_EQ(isBlack, x >= 10 && x < 20 && y >= 5 && y < 15) << x << "," << y;
     }
   }
