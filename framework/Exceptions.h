@@ -15,3 +15,8 @@ P1_DECLARE_EXCEPTION(EWriteError, EStreamError);
 P1_DECLARE_EXCEPTION(EFCreateError, EStreamError);
 P1_DECLARE_EXCEPTION(EFOpenError, EStreamError);
 P1_DECLARE_EXCEPTION(EOutOfMemory, Exception);
+P1_DECLARE_EXCEPTION(EInvalidOp, Exception);
+P1_DECLARE_EXCEPTION(EIniFileException, Exception);
+P1_DECLARE_EXCEPTION(ERegistryException, Exception);
+P1_DECLARE_EXCEPTION(EStringListError, Exception);
+P1_DECLARE_EXCEPTION(EThread, Exception);
