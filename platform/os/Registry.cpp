@@ -62,6 +62,16 @@ bool LoadStore(os::TRegistryStore& store, const std::string& file) {
   return store.Load(file, error);
 }
 
+// Names that the line-based store could not hold: a line break, or for keys a "]" that would end
+// the key line early.
+bool StorableName(const char* name, bool isKey) {
+  if (name == nullptr) return true;
+  for (const char* p = name; *p != '\0'; ++p) {
+    if (*p == '\r' || *p == '\n' || (isKey && *p == ']')) return false;
+  }
+  return true;
+}
+
 LONG SaveStore(const os::TRegistryStore& store, const std::string& file) {
   const int error = store.Save(file);
   if (error == 0) return ERROR_SUCCESS;
@@ -94,6 +104,7 @@ LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD samDesired, HKEY* resul
   DWORD parentAccess = 0;
   if (!FullPath(key, subKey, path, &parentAccess)) return ERROR_INVALID_HANDLE;
   if ((parentAccess & KEY_CREATE_SUB_KEY) == 0) return ERROR_ACCESS_DENIED;
+  if (!StorableName(subKey, true)) return ERROR_INVALID_PARAMETER;
   const std::string file = os::RegistryStorePath();
   os::TRegistryStore store;
   if (!LoadStore(store, file)) return ERROR_BADDB;
@@ -140,6 +151,7 @@ LONG RegSetValueExA(HKEY key, const char* valueName, DWORD reserved, DWORD type,
   if (!FullPath(key, nullptr, path, &access)) return ERROR_INVALID_HANDLE;
   if ((access & KEY_SET_VALUE) == 0) return ERROR_ACCESS_DENIED;
   if (data == nullptr && dataSize != 0) return ERROR_INVALID_PARAMETER;
+  if (!StorableName(valueName, false)) return ERROR_INVALID_PARAMETER;
   const std::string file = os::RegistryStorePath();
   os::TRegistryStore store;
   if (!LoadStore(store, file)) return ERROR_BADDB;
