@@ -20,3 +20,4 @@ P1_DECLARE_EXCEPTION(EIniFileException, Exception);
 P1_DECLARE_EXCEPTION(ERegistryException, Exception);
 P1_DECLARE_EXCEPTION(EStringListError, Exception);
 P1_DECLARE_EXCEPTION(EThread, Exception);
+P1_DECLARE_EXCEPTION(EParserError, Exception);
