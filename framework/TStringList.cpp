@@ -5,6 +5,8 @@
 #include "framework/Exceptions.h"
 #include "framework/Streams.h"
 #include "framework/SysUtils.h"
+#include "platform/os/AtomicFile.h"
+#include "platform/os/Path.h"
 
 int TStrings::Add(const std::string& text) {
   const int index = Count();
@@ -114,6 +116,12 @@ void TStrings::LoadFromFile(const std::string& fileName) {
 void TStrings::SaveToFile(const std::string& fileName) const {
   TFileStream file(fileName, fmCreate);
   SaveToStream(file);
+}
+
+void TStrings::SaveToPrivateFile(const std::string& fileName) const {
+  if (const int error = os::ReplaceFileAtomically(os::NativePath(fileName), Text(), 0600)) {
+    throw EFCreateError(CannotCreateFileText(fileName, error));
+  }
 }
 
 void TStrings::LoadFromStream(TStream& stream) {

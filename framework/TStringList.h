@@ -45,6 +45,10 @@ class TStrings {
   // EFOpenError / EFCreateError with the framework's texts.
   void LoadFromFile(const std::string& fileName);
   void SaveToFile(const std::string& fileName) const;
+  // Like SaveToFile for files that hold a secret: the text replaces the file atomically with
+  // mode 0600 and never through a symbolic link (os::ReplaceFileAtomically); a file that cannot
+  // be written raises EFCreateError "Cannot create file \"%s\". %s" and stays as it was.
+  void SaveToPrivateFile(const std::string& fileName) const;
   void LoadFromStream(TStream& stream);
   void SaveToStream(TStream& stream) const;
 

@@ -1,6 +1,8 @@
 #include "framework/TStringList.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "framework/Exceptions.h"
 #include "tests/platform/os/TempDir.h"
@@ -109,4 +111,30 @@ TEST(TStringListTest, FilesHoldCrLfBytesAndErrorsCarryTheFrameworkText) {
     EXPECT_EQ(e.Message(), "Cannot create file \"" + target + "\". No such file or directory.");
   }
   EXPECT_THROW(back.LoadFromFile(dir / "nothing"), EFOpenError);
+}
+
+TEST(TStringListTest, PrivateFilesAreWrittenSafely) {
+  TTempDir dir("p1-strings");
+  TStringList list;
+  list.Add("#M3U Files");
+  list.Add("http://root:secret@box/video.m3u");
+  const std::string playlist = dir / "lst.m3u";
+  WriteTextFile(playlist, "old", 0644);
+  list.SaveToPrivateFile(playlist);
+  EXPECT_EQ(ReadTextFile(playlist), list.Text());
+  struct stat st {};
+  ASSERT_EQ(stat(playlist.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  const std::string victim = dir / "victim";
+  WriteTextFile(victim, "untouched");
+  const std::string link = dir / "planted.m3u";
+  ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
+  try {
+    list.SaveToPrivateFile(link);
+    FAIL() << "wrote through a symbolic link";
+  } catch (const EFCreateError& e) {
+    EXPECT_EQ(e.Message(), "Cannot create file \"" + link + "\". Too many levels of symbolic links.");
+  }
+  EXPECT_EQ(ReadTextFile(victim), "untouched");
 }
