@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "framework/Exceptions.h"
@@ -43,14 +43,23 @@ struct TToken {
   int Line = 1;
 };
 
-bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsIdentChar(char c) { return IsIdentStart(c) || IsDigit(c); }
+bool IsIdentStart(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool IsIdentChar(char c) {
+  return IsIdentStart(c) || IsDigit(c);
+}
 
 int HexDigit(char c) {
-  if (IsDigit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (IsDigit(c))
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
   return -1;
 }
 
@@ -66,16 +75,21 @@ class TLexer {
     SkipBlanks();
     TToken t;
     t.Line = fLine;
-    if (fPos >= fText.size()) return t;
+    if (fPos >= fText.size())
+      return t;
     const char c = fText[fPos];
     if (IsIdentStart(c)) {
       t.Kind = TTokenKind::kIdentifier;
-      while (fPos < fText.size() && IsIdentChar(fText[fPos])) t.Text += fText[fPos++];
+      while (fPos < fText.size() && IsIdentChar(fText[fPos]))
+        t.Text += fText[fPos++];
       return t;
     }
-    if (IsDigit(c) || c == '$') return Number(t);
-    if (c == '\'' || c == '#') return String(t);
-    if (c == '{') return Binary(t);
+    if (IsDigit(c) || c == '$')
+      return Number(t);
+    if (c == '\'' || c == '#')
+      return String(t);
+    if (c == '{')
+      return Binary(t);
     ++fPos;
     if (std::string_view("=:[](),<>+-.").find(c) == std::string_view::npos) {
       Fail(t.Line, "unexpected character " + Describe(c));
@@ -88,7 +102,8 @@ class TLexer {
  private:
   static std::string Describe(char c) {
     const auto b = static_cast<unsigned char>(c);
-    if (b >= 33 && b < 127) return std::string("\"") + c + "\"";
+    if (b >= 33 && b < 127)
+      return std::string("\"") + c + "\"";
     char code[8];
     std::snprintf(code, sizeof code, "#%u", b);
     return code;
@@ -103,7 +118,8 @@ class TLexer {
       } else if (c == ' ' || c == '\t' || c == '\r') {
         ++fPos;
       } else if (c == '/' && fPos + 1 < fText.size() && fText[fPos + 1] == '/') {
-        while (fPos < fText.size() && fText[fPos] != '\n') ++fPos;
+        while (fPos < fText.size() && fText[fPos] != '\n')
+          ++fPos;
       } else {
         return;
       }
@@ -117,41 +133,50 @@ class TLexer {
       std::uint64_t value = 0;
       const std::size_t digits = fPos;
       while (fPos < fText.size() && HexDigit(fText[fPos]) >= 0) {
-        if (value > 0x0FFFFFFFFFFFFFFFull) Fail(t.Line, "number out of range");
+        if (value > 0x0FFFFFFFFFFFFFFFull)
+          Fail(t.Line, "number out of range");
         value = value * 16 + static_cast<std::uint64_t>(HexDigit(fText[fPos++]));
       }
-      if (fPos == digits) Fail(t.Line, "hex digits expected after \"$\"");
+      if (fPos == digits)
+        Fail(t.Line, "hex digits expected after \"$\"");
       t.Kind = TTokenKind::kInteger;
       t.Magnitude = value;
       t.Hex = true;
       return t;
     }
-    while (fPos < fText.size() && IsDigit(fText[fPos])) ++fPos;
+    while (fPos < fText.size() && IsDigit(fText[fPos]))
+      ++fPos;
     bool isFloat = false;
     if (fPos + 1 < fText.size() && fText[fPos] == '.' && IsDigit(fText[fPos + 1])) {
       isFloat = true;
       ++fPos;
-      while (fPos < fText.size() && IsDigit(fText[fPos])) ++fPos;
+      while (fPos < fText.size() && IsDigit(fText[fPos]))
+        ++fPos;
     }
     if (fPos < fText.size() && (fText[fPos] == 'e' || fText[fPos] == 'E')) {
       std::size_t p = fPos + 1;
-      if (p < fText.size() && (fText[p] == '+' || fText[p] == '-')) ++p;
+      if (p < fText.size() && (fText[p] == '+' || fText[p] == '-'))
+        ++p;
       if (p < fText.size() && IsDigit(fText[p])) {
         isFloat = true;
         fPos = p;
-        while (fPos < fText.size() && IsDigit(fText[fPos])) ++fPos;
+        while (fPos < fText.size() && IsDigit(fText[fPos]))
+          ++fPos;
       }
     }
-    if (fPos < fText.size() && IsIdentChar(fText[fPos])) Fail(t.Line, "malformed number");
+    if (fPos < fText.size() && IsIdentChar(fText[fPos]))
+      Fail(t.Line, "malformed number");
     const std::string text(fText.substr(start, fPos - start));
     if (isFloat) {
       t.Kind = TTokenKind::kFloat;
-      if (!TryStrToFloat(text, t.Float) || !std::isfinite(t.Float)) Fail(t.Line, "number out of range");
+      if (!TryStrToFloat(text, t.Float) || !std::isfinite(t.Float))
+        Fail(t.Line, "number out of range");
     } else {
       t.Kind = TTokenKind::kInteger;
       for (const char d : text) {
         const auto digit = static_cast<std::uint64_t>(d - '0');
-        if (t.Magnitude > ((std::uint64_t{1} << 63) - digit) / 10) Fail(t.Line, "number out of range");
+        if (t.Magnitude > ((std::uint64_t{1} << 63) - digit) / 10)
+          Fail(t.Line, "number out of range");
         t.Magnitude = t.Magnitude * 10 + digit;
       }
     }
@@ -171,14 +196,17 @@ class TLexer {
           while (fPos < fText.size() && HexDigit(fText[fPos]) >= 0 && value <= 0xFF) {
             value = value * 16 + HexDigit(fText[fPos++]);
           }
-          if (fPos == digits + 1) Fail(fLine, "character code expected after \"#\"");
+          if (fPos == digits + 1)
+            Fail(fLine, "character code expected after \"#\"");
         } else {
           while (fPos < fText.size() && IsDigit(fText[fPos]) && value <= 0xFF) {
             value = value * 10 + (fText[fPos++] - '0');
           }
-          if (fPos == digits) Fail(fLine, "character code expected after \"#\"");
+          if (fPos == digits)
+            Fail(fLine, "character code expected after \"#\"");
         }
-        if (value > 0xFF) Fail(fLine, "character code above 255");
+        if (value > 0xFF)
+          Fail(fLine, "character code above 255");
         t.Text += static_cast<char>(value);
         continue;
       }
@@ -207,16 +235,20 @@ class TLexer {
     ++fPos;
     int high = -1;
     for (;;) {
-      if (fPos >= fText.size()) Fail(t.Line, "unterminated binary data");
+      if (fPos >= fText.size())
+        Fail(t.Line, "unterminated binary data");
       const char c = fText[fPos++];
-      if (c == '}') break;
+      if (c == '}')
+        break;
       if (c == '\n') {
         ++fLine;
         continue;
       }
-      if (c == ' ' || c == '\t' || c == '\r') continue;
+      if (c == ' ' || c == '\t' || c == '\r')
+        continue;
       const int digit = HexDigit(c);
-      if (digit < 0) Fail(fLine, "hex digit expected in binary data, found " + Describe(c));
+      if (digit < 0)
+        Fail(fLine, "hex digit expected in binary data, found " + Describe(c));
       if (high < 0) {
         high = digit;
       } else {
@@ -224,7 +256,8 @@ class TLexer {
         high = -1;
       }
     }
-    if (high >= 0) Fail(fLine, "odd number of hex digits in binary data");
+    if (high >= 0)
+      Fail(fLine, "odd number of hex digits in binary data");
     return t;
   }
 
@@ -239,7 +272,8 @@ class TParser {
 
   TFormObject Document() {
     TFormObject root = Object(0);
-    if (fToken.Kind != TTokenKind::kEnd) Fail("end of data expected after the last \"end\"");
+    if (fToken.Kind != TTokenKind::kEnd)
+      Fail("end of data expected after the last \"end\"");
     return root;
   }
 
@@ -254,18 +288,25 @@ class TParser {
   }
 
   void Expect(char c) {
-    if (!IsSymbol(c)) Fail(std::string("\"") + c + "\" expected" + Found());
+    if (!IsSymbol(c))
+      Fail(std::string("\"") + c + "\" expected" + Found());
     Advance();
   }
 
   std::string Found() const {
     switch (fToken.Kind) {
-      case TTokenKind::kEnd: return ", found the end of the data";
-      case TTokenKind::kIdentifier: return ", found \"" + fToken.Text + "\"";
-      case TTokenKind::kSymbol: return ", found \"" + fToken.Text + "\"";
-      case TTokenKind::kString: return ", found a string";
-      case TTokenKind::kBinary: return ", found binary data";
-      default: return ", found a number";
+      case TTokenKind::kEnd:
+        return ", found the end of the data";
+      case TTokenKind::kIdentifier:
+        return ", found \"" + fToken.Text + "\"";
+      case TTokenKind::kSymbol:
+        return ", found \"" + fToken.Text + "\"";
+      case TTokenKind::kString:
+        return ", found a string";
+      case TTokenKind::kBinary:
+        return ", found binary data";
+      default:
+        return ", found a number";
     }
   }
 
@@ -294,7 +335,8 @@ class TParser {
   }
 
   void CheckDepth(int depth) const {
-    if (depth > kMaxFormDataDepth) Fail("nesting too deep");
+    if (depth > kMaxFormDataDepth)
+      Fail("nesting too deep");
   }
 
   bool AtObjectStart() const {
@@ -400,7 +442,8 @@ class TParser {
         Advance();
         while (IsSymbol('+')) {
           Advance();
-          if (fToken.Kind != TTokenKind::kString) Fail("string expected after \"+\"" + Found());
+          if (fToken.Kind != TTokenKind::kString)
+            Fail("string expected after \"+\"" + Found());
           value.Text += fToken.Text;
           Advance();
         }
@@ -411,16 +454,20 @@ class TParser {
         Advance();
         return value;
       case TTokenKind::kIdentifier:
-        if (IsReserved()) break;
+        if (IsReserved())
+          break;
         value.Kind = TFormValueKind::kIdentifier;
         value.Text = DottedName("value");
         return value;
       default:
         break;
     }
-    if (IsSymbol('[')) return Set(value);
-    if (IsSymbol('(')) return List(value, depth);
-    if (IsSymbol('<')) return Collection(value, depth);
+    if (IsSymbol('['))
+      return Set(value);
+    if (IsSymbol('('))
+      return List(value, depth);
+    if (IsSymbol('<'))
+      return Collection(value, depth);
     Fail("value expected" + Found());
   }
 
@@ -452,7 +499,8 @@ class TParser {
     value.Kind = TFormValueKind::kList;
     Advance();
     while (!IsSymbol(')')) {
-      if (fToken.Kind == TTokenKind::kEnd) Fail("\")\" expected" + Found());
+      if (fToken.Kind == TTokenKind::kEnd)
+        Fail("\")\" expected" + Found());
       value.Items.push_back(Value(depth + 1));
     }
     Advance();
@@ -463,13 +511,15 @@ class TParser {
     value.Kind = TFormValueKind::kCollection;
     Advance();
     while (!IsSymbol('>')) {
-      if (!IsKeyword("item")) Fail("\"item\" or \">\" expected" + Found());
+      if (!IsKeyword("item"))
+        Fail("\"item\" or \">\" expected" + Found());
       CheckDepth(depth + 1);
       TFormCollectionItem item;
       item.Line = fToken.Line;
       Advance();
       while (!IsKeyword("end")) {
-        if (fToken.Kind != TTokenKind::kIdentifier) Fail("property or \"end\" expected" + Found());
+        if (fToken.Kind != TTokenKind::kIdentifier)
+          Fail("property or \"end\" expected" + Found());
         item.Properties.push_back(Property(depth + 1));
       }
       Advance();
@@ -486,23 +536,28 @@ class TParser {
 // Writer.
 
 std::string QuoteString(const std::string& text) {
-  if (text.empty()) return "''";
+  if (text.empty())
+    return "''";
   std::string out;
   bool open = false;
   for (const char c : text) {
     const auto b = static_cast<unsigned char>(c);
     if (b < 32 || b == 127) {
-      if (open) out += '\'';
+      if (open)
+        out += '\'';
       open = false;
       out += "#" + std::to_string(b);
     } else {
-      if (!open) out += '\'';
+      if (!open)
+        out += '\'';
       open = true;
-      if (c == '\'') out += '\'';
+      if (c == '\'')
+        out += '\'';
       out += c;
     }
   }
-  if (open) out += '\'';
+  if (open)
+    out += '\'';
   return out;
 }
 
@@ -511,9 +566,11 @@ std::string FloatText(double value) {
   std::snprintf(buffer, sizeof buffer, "%.17G", value);
   std::string text = buffer;
   for (char& c : text) {
-    if (c == ',') c = '.';  // whatever the locale printed as its decimal separator
+    if (c == ',')
+      c = '.';  // whatever the locale printed as its decimal separator
   }
-  if (text.find_first_of(".E") == std::string::npos) text += ".0";
+  if (text.find_first_of(".E") == std::string::npos)
+    text += ".0";
   return text;
 }
 
@@ -543,7 +600,8 @@ void WriteValue(const TFormValue& value, int indent, std::string& out) {
       break;
     case TFormValueKind::kSet: {
       out += "[";
-      for (std::size_t i = 0; i < value.Elements.size(); ++i) out += (i ? ", " : "") + value.Elements[i];
+      for (std::size_t i = 0; i < value.Elements.size(); ++i)
+        out += (i ? ", " : "") + value.Elements[i];
       out += "]";
       break;
     }
@@ -559,7 +617,8 @@ void WriteValue(const TFormValue& value, int indent, std::string& out) {
       out += "{";
       static const char kHex[] = "0123456789ABCDEF";
       for (std::size_t i = 0; i < value.Text.size(); ++i) {
-        if (i % 32 == 0) out += "\n" + std::string(static_cast<std::size_t>(indent + 2), ' ');
+        if (i % 32 == 0)
+          out += "\n" + std::string(static_cast<std::size_t>(indent + 2), ' ');
         const auto b = static_cast<unsigned char>(value.Text[i]);
         out += kHex[b >> 4];
         out += kHex[b & 15];
@@ -583,18 +642,22 @@ void WriteObject(const TFormObject& object, int indent, std::string& out) {
   const std::string pad(static_cast<std::size_t>(indent), ' ');
   static const char* const kKeywords[] = {"object", "inherited", "inline"};
   out += pad + kKeywords[static_cast<int>(object.Kind)] + " ";
-  if (!object.Name.empty()) out += object.Name + ": ";
+  if (!object.Name.empty())
+    out += object.Name + ": ";
   out += object.ClassName;
-  if (object.Index >= 0) out += " [" + IntToStr(object.Index) + "]";
+  if (object.Index >= 0)
+    out += " [" + IntToStr(object.Index) + "]";
   out += "\n";
   WriteProperties(object.Properties, indent + 2, out);
-  for (const TFormObject& child : object.Children) WriteObject(child, indent + 2, out);
+  for (const TFormObject& child : object.Children)
+    WriteObject(child, indent + 2, out);
   out += pad + "end\n";
 }
 
 void ClearValueLines(TFormValue& value) {
   value.Line = 0;
-  for (TFormValue& item : value.Items) ClearValueLines(item);
+  for (TFormValue& item : value.Items)
+    ClearValueLines(item);
   for (TFormCollectionItem& item : value.CollectionItems) {
     item.Line = 0;
     for (TFormProperty& p : item.Properties) {
@@ -606,7 +669,9 @@ void ClearValueLines(TFormValue& value) {
 
 }  // namespace
 
-TFormObject ParseFormData(std::string_view text) { return TParser(text).Document(); }
+TFormObject ParseFormData(std::string_view text) {
+  return TParser(text).Document();
+}
 
 std::string WriteFormData(const TFormObject& root) {
   std::string out;
@@ -620,5 +685,6 @@ void ClearFormDataLines(TFormObject& root) {
     p.Line = 0;
     ClearValueLines(p.Value);
   }
-  for (TFormObject& child : root.Children) ClearFormDataLines(child);
+  for (TFormObject& child : root.Children)
+    ClearFormDataLines(child);
 }

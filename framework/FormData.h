@@ -40,7 +40,16 @@ struct TFormCollectionItem {
   friend bool operator==(const TFormCollectionItem&, const TFormCollectionItem&);
 };
 
-enum class TFormValueKind { kInteger, kFloat, kString, kIdentifier, kSet, kList, kBinary, kCollection };
+enum class TFormValueKind {
+  kInteger,
+  kFloat,
+  kString,
+  kIdentifier,
+  kSet,
+  kList,
+  kBinary,
+  kCollection
+};
 
 struct TFormValue {
   TFormValueKind Kind = TFormValueKind::kInteger;

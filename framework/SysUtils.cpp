@@ -17,22 +17,30 @@
 
 namespace {
 
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+char AsciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+char AsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
 
 int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= '0' && c <= '9')
+    return c - '0';
   c = AsciiUpper(c);
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
   return -1;
 }
 
 // Parses integer text into a value of bits (32 or 64) width; see StrToInt for the forms.
 bool ParseInteger(std::string_view s, int bits, std::int64_t& out) {
   std::size_t pos = 0;
-  while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\t')) ++pos;
+  while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\t'))
+    ++pos;
   bool negative = false;
-  if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) negative = s[pos++] == '-';
+  if (pos < s.size() && (s[pos] == '+' || s[pos] == '-'))
+    negative = s[pos++] == '-';
   bool hex = false;
   if (pos < s.size() && s[pos] == '$') {
     hex = true;
@@ -41,21 +49,24 @@ bool ParseInteger(std::string_view s, int bits, std::int64_t& out) {
     hex = true;
     pos += 2;
   }
-  if (pos == s.size()) return false;
-  const std::uint64_t hexLimit = bits == 64 ? std::numeric_limits<std::uint64_t>::max()
-                                            : std::uint64_t{0xFFFFFFFF};
+  if (pos == s.size())
+    return false;
+  const std::uint64_t hexLimit =
+      bits == 64 ? std::numeric_limits<std::uint64_t>::max() : std::uint64_t{0xFFFFFFFF};
   const std::uint64_t decimalLimit = (std::uint64_t{1} << (bits - 1)) - (negative ? 0 : 1);
   std::uint64_t value = 0;
   for (; pos < s.size(); ++pos) {
     const int digit = hex ? HexValue(s[pos]) : (s[pos] >= '0' && s[pos] <= '9' ? s[pos] - '0' : -1);
-    if (digit < 0) return false;
+    if (digit < 0)
+      return false;
     const std::uint64_t base = hex ? 16 : 10;
     const std::uint64_t limit = hex ? hexLimit : decimalLimit;
-    if (value > (limit - static_cast<std::uint64_t>(digit)) / base) return false;
+    if (value > (limit - static_cast<std::uint64_t>(digit)) / base)
+      return false;
     value = value * base + static_cast<std::uint64_t>(digit);
   }
-  if (hex && bits == 32) value = static_cast<std::uint64_t>(
-                             static_cast<std::int64_t>(static_cast<std::int32_t>(value)));
+  if (hex && bits == 32)
+    value = static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(value)));
   // Two's-complement negation covers the most negative value and hexadecimal wrap-around alike.
   out = static_cast<std::int64_t>(negative ? ~value + 1 : value);
   return true;
@@ -78,7 +89,8 @@ Decimal ToDecimal(double value) {
   Decimal d;
   const char* p = buffer;
   for (; *p != 'e'; ++p) {
-    if (*p != '.') d.digits += *p;
+    if (*p != '.')
+      d.digits += *p;
   }
   d.pointAt = std::atoi(p + 1) + 1;
   return d;
@@ -88,7 +100,8 @@ Decimal ToDecimal(double value) {
 // digit strings (fraction exactly `decimals` long).
 void RoundDecimal(double value, int decimals, std::string& integer, std::string& fraction) {
   Decimal d = ToDecimal(value);
-  if (value == 0) d = Decimal{"0", 1};
+  if (value == 0)
+    d = Decimal{"0", 1};
   const int keep = d.pointAt + decimals;
   std::string digits;
   int pointAt = d.pointAt;
@@ -139,7 +152,8 @@ std::vector<std::string> SplitSections(const std::string& format) {
   char quote = 0;
   for (char c : format) {
     if (quote != 0) {
-      if (c == quote) quote = 0;
+      if (c == quote)
+        quote = 0;
     } else if (c == '"' || c == '\'') {
       quote = c;
     } else if (c == ';') {
@@ -153,7 +167,7 @@ std::vector<std::string> SplitSections(const std::string& format) {
 
 struct NumberPattern {
   std::string prefix, suffix;
-  int minInteger = 0;  // "0" placeholders before the point
+  int minInteger = 0;   // "0" placeholders before the point
   int minDecimals = 0;  // up to the last "0" after the point
   int maxDecimals = 0;  // all placeholders after the point
   bool thousands = false;
@@ -183,7 +197,8 @@ NumberPattern ParseSection(const std::string& section) {
     if (c == '"' || c == '\'') {
       quote = c;
     } else if (placeholder || ((c == '.' || c == ',') && !afterDigits)) {
-      if (placeholder) p.hasDigits = true;
+      if (placeholder)
+        p.hasDigits = true;
       if (c == '.') {
         p.hasPoint = true;
         p.hasDigits = true;
@@ -191,7 +206,8 @@ NumberPattern ParseSection(const std::string& section) {
         p.thousands = true;
       } else if (p.hasPoint && placeholder) {
         ++p.maxDecimals;
-        if (c == '0') p.minDecimals = p.maxDecimals;
+        if (c == '0')
+          p.minDecimals = p.maxDecimals;
       } else if (c == '0') {
         ++p.minInteger;
       }
@@ -206,14 +222,16 @@ NumberPattern ParseSection(const std::string& section) {
 }
 
 std::string FormatSection(const NumberPattern& p, double magnitude, bool minus) {
-  if (!p.hasDigits) return p.prefix + p.suffix;
+  if (!p.hasDigits)
+    return p.prefix + p.suffix;
   std::string integer, fraction;
   RoundDecimal(magnitude, p.maxDecimals, integer, fraction);
   while (static_cast<int>(fraction.size()) > p.minDecimals && !fraction.empty() &&
          fraction.back() == '0') {
     fraction.pop_back();
   }
-  if (integer == "0" && p.minInteger == 0) integer.clear();
+  if (integer == "0" && p.minInteger == 0)
+    integer.clear();
   if (static_cast<int>(integer.size()) < p.minInteger) {
     integer.insert(0, static_cast<std::size_t>(p.minInteger) - integer.size(), '0');
   }
@@ -225,7 +243,8 @@ std::string FormatSection(const NumberPattern& p, double magnitude, bool minus) 
   const bool zero = integer.find_first_not_of("0,") == std::string::npos &&
                     fraction.find_first_not_of('0') == std::string::npos;
   std::string number = integer;
-  if (!fraction.empty()) number += "." + fraction;
+  if (!fraction.empty())
+    number += "." + fraction;
   return p.prefix + (minus && !zero ? "-" : "") + number + p.suffix;
 }
 
@@ -237,7 +256,9 @@ void CheckRange(double value) {
 
 }  // namespace
 
-std::string IntToStr(std::int64_t value) { return std::to_string(value); }
+std::string IntToStr(std::int64_t value) {
+  return std::to_string(value);
+}
 
 std::string IntToHex(std::uint64_t value, int digits) {
   char buffer[32];
@@ -252,20 +273,23 @@ bool TryStrToInt64(const std::string& text, std::int64_t& value) {
 
 bool TryStrToInt(const std::string& text, int& value) {
   std::int64_t v = 0;
-  if (!ParseInteger(text, 32, v)) return false;
+  if (!ParseInteger(text, 32, v))
+    return false;
   value = static_cast<int>(v);
   return true;
 }
 
 int StrToInt(const std::string& text) {
   int value = 0;
-  if (!TryStrToInt(text, value)) throw NotAnInteger(text);
+  if (!TryStrToInt(text, value))
+    throw NotAnInteger(text);
   return value;
 }
 
 std::int64_t StrToInt64(const std::string& text) {
   std::int64_t value = 0;
-  if (!TryStrToInt64(text, value)) throw NotAnInteger(text);
+  if (!TryStrToInt64(text, value))
+    throw NotAnInteger(text);
   return value;
 }
 
@@ -279,7 +303,8 @@ bool TryStrToFloat(const std::string& text, double& value) {
   const std::string s = Trim(text);
   std::size_t pos = 0;
   bool negative = false;
-  if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) negative = s[pos++] == '-';
+  if (pos < s.size() && (s[pos] == '+' || s[pos] == '-'))
+    negative = s[pos++] == '-';
   std::string mantissa;
   int pointShift = 0;
   bool digits = false, point = false;
@@ -288,31 +313,39 @@ bool TryStrToFloat(const std::string& text, double& value) {
     if (c >= '0' && c <= '9') {
       digits = true;
       mantissa += c;
-      if (point) --pointShift;
+      if (point)
+        --pointShift;
     } else if (c == '.' && !point) {
       point = true;
     } else {
       break;
     }
   }
-  if (!digits) return false;
+  if (!digits)
+    return false;
   int exponent = 0;
   if (pos < s.size() && (s[pos] == 'e' || s[pos] == 'E')) {
     ++pos;
     bool expNegative = false;
-    if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) expNegative = s[pos++] == '-';
-    if (pos == s.size()) return false;
+    if (pos < s.size() && (s[pos] == '+' || s[pos] == '-'))
+      expNegative = s[pos++] == '-';
+    if (pos == s.size())
+      return false;
     for (; pos < s.size() && s[pos] >= '0' && s[pos] <= '9'; ++pos) {
-      if (exponent < 100000) exponent = exponent * 10 + (s[pos] - '0');
+      if (exponent < 100000)
+        exponent = exponent * 10 + (s[pos] - '0');
     }
-    if (expNegative) exponent = -exponent;
+    if (expNegative)
+      exponent = -exponent;
   }
-  if (pos != s.size()) return false;
+  if (pos != s.size())
+    return false;
   // strtod on "digits e exponent" never meets a decimal separator.
   const std::string normal = mantissa + "e" + std::to_string(exponent + pointShift);
   errno = 0;
   const double v = std::strtod(normal.c_str(), nullptr);
-  if (errno == ERANGE && std::isinf(v)) return false;
+  if (errno == ERANGE && std::isinf(v))
+    return false;
   value = negative ? -v : v;
   return true;
 }
@@ -331,8 +364,10 @@ double StrToFloatDef(const std::string& text, double fallback) {
 }
 
 std::string FloatToStr(double value) {
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+  if (std::isnan(value))
+    return "NAN";
+  if (std::isinf(value))
+    return value > 0 ? "INF" : "-INF";
   char buffer[40];
   std::snprintf(buffer, sizeof buffer, "%.15G", value);
   std::string text = buffer;
@@ -349,7 +384,8 @@ std::string FloatToStr(double value) {
 }
 
 std::string FormatFloat(const std::string& format, double value) {
-  if (format.empty()) return FloatToStr(value);
+  if (format.empty())
+    return FloatToStr(value);
   const std::vector<std::string> sections = SplitSections(format);
   const NumberPattern first = ParseSection(sections[0]);
   if (value < 0 && sections.size() >= 2 && !sections[1].empty()) {
@@ -369,7 +405,8 @@ std::int64_t Round(double value) {
   CheckRange(value);
   double whole = std::floor(value);
   const double rest = value - whole;
-  if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2.0) != 0)) whole += 1;
+  if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2.0) != 0))
+    whole += 1;
   CheckRange(whole);
   return static_cast<std::int64_t>(whole);
 }
@@ -391,7 +428,8 @@ std::string Format(std::string_view format, std::initializer_list<TFormatArg> ar
       out += format[i];
       continue;
     }
-    if (++i >= format.size()) throw bad();
+    if (++i >= format.size())
+      throw bad();
     if (format[i] == '%') {
       out += '%';
       continue;
@@ -402,7 +440,8 @@ std::string Format(std::string_view format, std::initializer_list<TFormatArg> ar
       ++i;
     }
     int width = 0, precision = -1;
-    while (i < format.size() && format[i] >= '0' && format[i] <= '9') width = width * 10 + (format[i++] - '0');
+    while (i < format.size() && format[i] >= '0' && format[i] <= '9')
+      width = width * 10 + (format[i++] - '0');
     if (i < format.size() && format[i] == '.') {
       precision = 0;
       ++i;
@@ -410,18 +449,21 @@ std::string Format(std::string_view format, std::initializer_list<TFormatArg> ar
         precision = precision * 10 + (format[i++] - '0');
       }
     }
-    if (i >= format.size() || next == args.end()) throw bad();
+    if (i >= format.size() || next == args.end())
+      throw bad();
     const TFormatArg& arg = *next++;
     const char type = AsciiLower(format[i]);
     std::string piece;
     char buffer[512];
     if (type == 's') {
       const auto* s = std::get_if<std::string>(&arg);
-      if (s == nullptr) throw bad();
+      if (s == nullptr)
+        throw bad();
       piece = precision >= 0 ? s->substr(0, static_cast<std::size_t>(precision)) : *s;
     } else if (type == 'd' || type == 'u' || type == 'x') {
       const auto* v = std::get_if<std::int64_t>(&arg);
-      if (v == nullptr) throw bad();
+      if (v == nullptr)
+        throw bad();
       const int digits = std::clamp(precision, 0, 64);
       if (type == 'd') {
         std::snprintf(buffer, sizeof buffer, "%.*lld", digits, static_cast<long long>(*v));
@@ -441,8 +483,12 @@ std::string Format(std::string_view format, std::initializer_list<TFormatArg> ar
         throw bad();
       }
       if (type == 'f') {
-        piece = FormatFloat("0." + std::string(static_cast<std::size_t>(precision < 0 ? 2 : std::min(precision, 18)), '0'), v);
-        if (piece.back() == '.') piece.pop_back();
+        piece = FormatFloat(
+            "0." + std::string(
+                       static_cast<std::size_t>(precision < 0 ? 2 : std::min(precision, 18)), '0'),
+            v);
+        if (piece.back() == '.')
+          piece.pop_back();
       } else {
         piece = FloatToStr(v);
       }
@@ -459,40 +505,49 @@ std::string Format(std::string_view format, std::initializer_list<TFormatArg> ar
 }
 
 std::string UpperCase(std::string text) {
-  for (char& c : text) c = AsciiUpper(c);
+  for (char& c : text)
+    c = AsciiUpper(c);
   return text;
 }
 
 std::string LowerCase(std::string text) {
-  for (char& c : text) c = AsciiLower(c);
+  for (char& c : text)
+    c = AsciiLower(c);
   return text;
 }
 
 std::string TrimLeft(std::string_view text) {
   std::size_t i = 0;
-  while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ') ++i;
+  while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ')
+    ++i;
   return std::string(text.substr(i));
 }
 
 std::string TrimRight(std::string_view text) {
   std::size_t n = text.size();
-  while (n > 0 && static_cast<unsigned char>(text[n - 1]) <= ' ') --n;
+  while (n > 0 && static_cast<unsigned char>(text[n - 1]) <= ' ')
+    --n;
   return std::string(text.substr(0, n));
 }
 
-std::string Trim(std::string_view text) { return TrimLeft(TrimRight(text)); }
+std::string Trim(std::string_view text) {
+  return TrimLeft(TrimRight(text));
+}
 
 int CompareText(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
     const auto x = static_cast<unsigned char>(AsciiUpper(a[i]));
     const auto y = static_cast<unsigned char>(AsciiUpper(b[i]));
-    if (x != y) return x < y ? -1 : 1;
+    if (x != y)
+      return x < y ? -1 : 1;
   }
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-bool SameText(std::string_view a, std::string_view b) { return CompareText(a, b) == 0; }
+bool SameText(std::string_view a, std::string_view b) {
+  return CompareText(a, b) == 0;
+}
 
 namespace {
 
@@ -525,8 +580,9 @@ constexpr double kMsPerDay = 86400000.0;
 
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second,
                          int millisecond) {
-  const std::int64_t days = DaysFromCivil(year, static_cast<unsigned>(month),
-                                          static_cast<unsigned>(day)) + kUnixEpochDays;
+  const std::int64_t days =
+      DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) +
+      kUnixEpochDays;
   const double ms = ((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + millisecond;
   return static_cast<double>(days) + ms / kMsPerDay;
 }
@@ -568,30 +624,40 @@ bool DirectoryExists(const std::string& name) {
 
 bool ForceDirectories(const std::string& name) {
   std::string path = os::NativePath(name);
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  if (path.empty()) return false;
+  while (path.size() > 1 && path.back() == '/')
+    path.pop_back();
+  if (path.empty())
+    return false;
   for (std::size_t i = 1; i <= path.size(); ++i) {
     if (i == path.size() || path[i] == '/') {
       const std::string part = path.substr(0, i);
-      if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
+      if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
+        return false;
     }
   }
   return DirectoryExists(path);
 }
 
-bool DeleteFile(const std::string& name) { return unlink(os::NativePath(name).c_str()) == 0; }
+bool DeleteFile(const std::string& name) {
+  return unlink(os::NativePath(name).c_str()) == 0;
+}
 
 std::string GetCurrentDir() {
   std::vector<char> buffer(4096);
   while (getcwd(buffer.data(), buffer.size()) == nullptr) {
-    if (errno != ERANGE) return {};
+    if (errno != ERANGE)
+      return {};
     buffer.resize(buffer.size() * 2);
   }
   return buffer.data();
 }
 
-std::string ExtractFilePath(const std::string& name) { return os::FolderOf(name); }
-std::string ExtractFileName(const std::string& name) { return os::FileNameOf(name); }
+std::string ExtractFilePath(const std::string& name) {
+  return os::FolderOf(name);
+}
+std::string ExtractFileName(const std::string& name) {
+  return os::FileNameOf(name);
+}
 
 std::string ExtractFileExt(const std::string& name) {
   const std::string file = ExtractFileName(name);
@@ -600,7 +666,8 @@ std::string ExtractFileExt(const std::string& name) {
 }
 
 std::string IncludeTrailingPathDelimiter(const std::string& name) {
-  if (!name.empty() && os::IsPathSeparator(name.back())) return name;
+  if (!name.empty() && os::IsPathSeparator(name.back()))
+    return name;
   return name + "/";
 }
 
@@ -621,7 +688,8 @@ bool MatchesMask(std::string_view name, std::string_view mask) {
       return false;
     }
   }
-  while (m < mask.size() && mask[m] == '*') ++m;
+  while (m < mask.size() && mask[m] == '*')
+    ++m;
   return m == mask.size();
 }
 
@@ -629,10 +697,12 @@ std::vector<TSearchRec> ListFolder(const std::string& folder, const std::string&
   std::vector<TSearchRec> entries;
   const std::string path = os::NativePath(folder);
   DIR* dir = opendir(path.empty() ? "." : path.c_str());
-  if (dir == nullptr) return entries;
+  if (dir == nullptr)
+    return entries;
   while (const dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
-    if (name.empty() || name[0] == '.' || !MatchesMask(name, mask)) continue;
+    if (name.empty() || name[0] == '.' || !MatchesMask(name, mask))
+      continue;
     TSearchRec rec;
     rec.Name = name;
     struct stat st {};

@@ -65,7 +65,9 @@ int CompareText(std::string_view a, std::string_view b);
 bool SameText(std::string_view a, std::string_view b);
 
 // UTF-8 has no double-byte lead bytes: always false.
-constexpr bool IsDBCSLeadByte(unsigned char) { return false; }
+constexpr bool IsDBCSLeadByte(unsigned char) {
+  return false;
+}
 
 TDateTime Now();
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second,

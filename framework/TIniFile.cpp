@@ -15,8 +15,10 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
 void TIniFile::Write(const std::string& section, const std::string* ident,
                      const std::string* value) {
   std::optional<std::string> key, text;
-  if (ident != nullptr) key = *ident;
-  if (value != nullptr) text = *value;
+  if (ident != nullptr)
+    key = *ident;
+  if (value != nullptr)
+    text = *value;
   if (os::WriteProfileString(fFileName, section, key, text) != 0) {
     throw EIniFileException("Unable to write to " + fFileName);
   }
@@ -36,10 +38,10 @@ void TIniFile::WriteInteger(const std::string& section, const std::string& ident
   WriteString(section, ident, IntToStr(value));
 }
 
-bool TIniFile::ReadBool(const std::string& section, const std::string& ident,
-                        bool fallback) const {
+bool TIniFile::ReadBool(const std::string& section, const std::string& ident, bool fallback) const {
   int value = 0;
-  if (!TryStrToInt(ReadString(section, ident, ""), value)) return fallback;
+  if (!TryStrToInt(ReadString(section, ident, ""), value))
+    return fallback;
   return value != 0;
 }
 
@@ -49,30 +51,36 @@ void TIniFile::WriteBool(const std::string& section, const std::string& ident, b
 
 bool TIniFile::SectionExists(const std::string& section) const {
   for (const std::string& name : os::ReadProfileSectionNames(fFileName)) {
-    if (SameText(name, Trim(section))) return true;
+    if (SameText(name, Trim(section)))
+      return true;
   }
   return false;
 }
 
 bool TIniFile::ValueExists(const std::string& section, const std::string& ident) const {
   for (const std::string& name : os::ReadProfileKeyNames(fFileName, section)) {
-    if (SameText(name, Trim(ident))) return true;
+    if (SameText(name, Trim(ident)))
+      return true;
   }
   return false;
 }
 
 void TIniFile::ReadSections(TStrings& strings) const {
   strings.Clear();
-  for (const std::string& name : os::ReadProfileSectionNames(fFileName)) strings.Add(name);
+  for (const std::string& name : os::ReadProfileSectionNames(fFileName))
+    strings.Add(name);
 }
 
 void TIniFile::ReadSection(const std::string& section, TStrings& strings) const {
   strings.Clear();
-  for (const std::string& name : os::ReadProfileKeyNames(fFileName, section)) strings.Add(name);
+  for (const std::string& name : os::ReadProfileKeyNames(fFileName, section))
+    strings.Add(name);
 }
 
 void TIniFile::DeleteKey(const std::string& section, const std::string& ident) {
   Write(section, &ident, nullptr);
 }
 
-void TIniFile::EraseSection(const std::string& section) { Write(section, nullptr, nullptr); }
+void TIniFile::EraseSection(const std::string& section) {
+  Write(section, nullptr, nullptr);
+}

@@ -17,12 +17,15 @@ int TStrings::Add(const std::string& text) {
 void TStrings::AddStrings(const TStrings& other) {
   // Copied first, so that adding a list to itself is well defined.
   std::vector<std::string> lines;
-  for (int i = 0; i < other.Count(); ++i) lines.push_back(other.Get(i));
-  for (const std::string& line : lines) Add(line);
+  for (int i = 0; i < other.Count(); ++i)
+    lines.push_back(other.Get(i));
+  for (const std::string& line : lines)
+    Add(line);
 }
 
 void TStrings::Assign(const TStrings& other) {
-  if (&other == this) return;
+  if (&other == this)
+    return;
   Clear();
   AddStrings(other);
 }
@@ -41,7 +44,8 @@ void TStrings::SetText(const std::string& text) {
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string::npos) end = text.size();
+    if (end == std::string::npos)
+      end = text.size();
     Add(text.substr(start, end - start));
     if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') {
       ++end;
@@ -51,7 +55,8 @@ void TStrings::SetText(const std::string& text) {
 }
 
 int TStrings::CompareStrings(const std::string& a, const std::string& b) const {
-  if (CaseSensitive) return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+  if (CaseSensitive)
+    return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
   return CompareText(a, b);
 }
 
@@ -63,7 +68,8 @@ void TStrings::CheckIndex(int index, int limit) const {
 
 int TStrings::IndexOf(const std::string& text) const {
   for (int i = 0; i < Count(); ++i) {
-    if (CompareStrings(Get(i), text) == 0) return i;
+    if (CompareStrings(Get(i), text) == 0)
+      return i;
   }
   return -1;
 }
@@ -72,7 +78,8 @@ int TStrings::IndexOfName(const std::string& name) const {
   for (int i = 0; i < Count(); ++i) {
     const std::string& line = Get(i);
     const std::size_t sep = line.find(NameValueSeparator);
-    if (sep != std::string::npos && CompareStrings(line.substr(0, sep), name) == 0) return i;
+    if (sep != std::string::npos && CompareStrings(line.substr(0, sep), name) == 0)
+      return i;
   }
   return -1;
 }
@@ -97,7 +104,8 @@ std::string TStrings::Values(const std::string& name) const {
 void TStrings::SetValue(const std::string& name, const std::string& value) {
   const int index = IndexOfName(name);
   if (value.empty()) {
-    if (index >= 0) Delete(index);
+    if (index >= 0)
+      Delete(index);
     return;
   }
   const std::string line = name + NameValueSeparator + value;
@@ -129,7 +137,8 @@ void TStrings::LoadFromStream(TStream& stream) {
   char chunk[65536];
   for (;;) {
     const std::int64_t n = stream.Read(chunk, sizeof chunk);
-    if (n <= 0) break;
+    if (n <= 0)
+      break;
     text.append(chunk, static_cast<std::size_t>(n));
   }
   SetText(text);
@@ -146,13 +155,15 @@ const std::string& TStringList::Get(int index) const {
 }
 
 void TStringList::Put(int index, const std::string& text) {
-  if (fSorted) throw EStringListError("Operation not allowed on sorted list");
+  if (fSorted)
+    throw EStringListError("Operation not allowed on sorted list");
   CheckIndex(index, Count());
   fItems[static_cast<std::size_t>(index)] = text;
 }
 
 void TStringList::Insert(int index, const std::string& text) {
-  if (fSorted) throw EStringListError("Operation not allowed on sorted list");
+  if (fSorted)
+    throw EStringListError("Operation not allowed on sorted list");
   CheckIndex(index, Count() + 1);
   fItems.insert(fItems.begin() + index, text);
 }
@@ -169,8 +180,10 @@ int TStringList::Add(const std::string& text) {
   }
   int index = 0;
   if (Find(text, index)) {
-    if (Duplicates == dupIgnore) return index;
-    if (Duplicates == dupError) throw EStringListError("String list does not allow duplicates");
+    if (Duplicates == dupIgnore)
+      return index;
+    if (Duplicates == dupError)
+      throw EStringListError("String list does not allow duplicates");
     // Equal entries keep the order in which they were added.
     while (index < Count() && CompareStrings(fItems[static_cast<std::size_t>(index)], text) == 0) {
       ++index;
@@ -181,19 +194,21 @@ int TStringList::Add(const std::string& text) {
 }
 
 int TStringList::IndexOf(const std::string& text) const {
-  if (!fSorted) return TStrings::IndexOf(text);
+  if (!fSorted)
+    return TStrings::IndexOf(text);
   int index = 0;
   return Find(text, index) ? index : -1;
 }
 
 void TStringList::Sort() {
-  std::stable_sort(fItems.begin(), fItems.end(), [this](const std::string& a, const std::string& b) {
-    return CompareStrings(a, b) < 0;
-  });
+  std::stable_sort(
+      fItems.begin(), fItems.end(),
+      [this](const std::string& a, const std::string& b) { return CompareStrings(a, b) < 0; });
 }
 
 void TStringList::SetSorted(bool sorted) {
-  if (sorted && !fSorted) Sort();
+  if (sorted && !fSorted)
+    Sort();
   fSorted = sorted;
 }
 

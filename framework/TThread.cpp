@@ -9,7 +9,8 @@ TThread::~TThread() {
 
 void TThread::Start() {
   std::lock_guard lock(fJoinMutex);
-  if (fThread.joinable() || fFinished) throw EThread("Thread already started");
+  if (fThread.joinable() || fFinished)
+    throw EThread("Thread already started");
   fThread = std::thread([this] {
     try {
       Execute();
@@ -22,6 +23,7 @@ void TThread::Start() {
 
 int TThread::WaitFor() {
   std::lock_guard lock(fJoinMutex);
-  if (fThread.joinable()) fThread.join();
+  if (fThread.joinable())
+    fThread.join();
   return ReturnValue;
 }

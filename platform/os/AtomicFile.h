@@ -3,8 +3,8 @@
 // store.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 namespace os {
 

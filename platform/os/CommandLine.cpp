@@ -4,10 +4,13 @@ namespace os {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 std::size_t SkipBlanks(std::string_view line, std::size_t pos) {
-  while (pos < line.size() && IsBlank(line[pos])) ++pos;
+  while (pos < line.size() && IsBlank(line[pos]))
+    ++pos;
   return pos;
 }
 
@@ -23,7 +26,8 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
       const char c = line[pos];
       if (c == '\\') {
         std::size_t end = pos;
-        while (end < line.size() && line[end] == '\\') ++end;
+        while (end < line.size() && line[end] == '\\')
+          ++end;
         const std::size_t count = end - pos;
         if (end < line.size() && line[end] == '"') {
           arg.append(count / 2, '\\');
@@ -58,7 +62,8 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
 
 std::vector<std::string> SplitProgramCommandLine(std::string_view line) {
   std::size_t pos = SkipBlanks(line, 0);
-  if (pos == line.size()) return {};
+  if (pos == line.size())
+    return {};
   std::string program;
   bool quoted = false;
   while (pos < line.size() && (quoted || !IsBlank(line[pos]))) {
@@ -70,7 +75,8 @@ std::vector<std::string> SplitProgramCommandLine(std::string_view line) {
     ++pos;
   }
   std::vector<std::string> args{std::move(program)};
-  for (std::string& arg : SplitCommandLine(line.substr(pos))) args.push_back(std::move(arg));
+  for (std::string& arg : SplitCommandLine(line.substr(pos)))
+    args.push_back(std::move(arg));
   return args;
 }
 

@@ -14,7 +14,8 @@ namespace os {
 std::string ProgramFilesFolder() {
   const char* folder = std::getenv("PROJECT1_PROGRAM_FILES");
   std::string result = folder != nullptr && *folder != '\0' ? folder : "/opt";
-  while (result.size() > 1 && result.back() == '/') result.pop_back();
+  while (result.size() > 1 && result.back() == '/')
+    result.pop_back();
   return result;
 }
 
@@ -32,20 +33,23 @@ std::string PrivateTempFolder(const std::string& base, uid_t uid) {
   const std::string folder = base + "/project1-" + std::to_string(uid);
   if (mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) {
     // mkdir honours the umask, which only takes bits away; the check below sees the result.
-    if (IsPrivateFolder(folder, uid)) return folder + "/";
+    if (IsPrivateFolder(folder, uid))
+      return folder + "/";
   }
   // Someone else holds the name (or it is not private): use a fresh folder of our own instead.
   std::string pattern = folder + "-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
-  if (mkdtemp(name.data()) == nullptr) return {};
+  if (mkdtemp(name.data()) == nullptr)
+    return {};
   return std::string(name.data()) + "/";
 }
 
 std::string TempFolder() {
   if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && *tmp != '\0') {
     std::string folder = tmp;
-    if (folder.back() != '/') folder += '/';
+    if (folder.back() != '/')
+      folder += '/';
     return folder;
   }
   // Chosen once per process, so a fallback folder stays the same for the whole run.
@@ -58,18 +62,22 @@ std::string TempFolder() {
 }  // namespace os
 
 LONG SHGetFolderPathA(void* owner, int folder, HANDLE token, DWORD flags, char* path) {
-  if (path == nullptr) return E_INVALIDARG;
+  if (path == nullptr)
+    return E_INVALIDARG;
   path[0] = '\0';
-  if ((folder & 0xFF) != CSIDL_PROGRAM_FILES) return E_INVALIDARG;
+  if ((folder & 0xFF) != CSIDL_PROGRAM_FILES)
+    return E_INVALIDARG;
   const std::string result = os::ProgramFilesFolder();
-  if (result.size() >= static_cast<std::size_t>(MAX_PATH)) return E_FAIL;
+  if (result.size() >= static_cast<std::size_t>(MAX_PATH))
+    return E_FAIL;
   std::memcpy(path, result.c_str(), result.size() + 1);
   return S_OK;
 }
 
 DWORD GetTempPathA(DWORD bufferLength, char* buffer) {
   const std::string folder = os::TempFolder();
-  if (folder.empty()) return 0;
+  if (folder.empty())
+    return 0;
   if (buffer == nullptr || folder.size() + 1 > bufferLength) {
     return static_cast<DWORD>(folder.size() + 1);
   }

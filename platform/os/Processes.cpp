@@ -28,7 +28,8 @@ std::string BaseName(const std::string& path) {
 std::string ReadLink(const std::string& path) {
   char buffer[4096];
   const ssize_t n = readlink(path.c_str(), buffer, sizeof buffer);
-  if (n <= 0) return {};
+  if (n <= 0)
+    return {};
   std::string target(buffer, static_cast<std::size_t>(n));
   // The executable of a process whose file was replaced or removed.
   constexpr std::string_view kDeleted = " (deleted)";
@@ -40,7 +41,8 @@ std::string ReadLink(const std::string& path) {
 
 // The system sets the command name from the name of the file it executed, cut to 15 bytes.
 bool MatchesCommand(const std::string& name, const std::string& command) {
-  if (command.empty() || name.empty()) return false;
+  if (command.empty() || name.empty())
+    return false;
   return command.size() >= 15 ? name.compare(0, command.size(), command) == 0 : name == command;
 }
 
@@ -49,19 +51,24 @@ bool MatchesCommand(const std::string& name, const std::string& command) {
 std::string ProcessExeName(DWORD pid) {
   const std::string dir = "/proc/" + std::to_string(pid);
   std::string command;
-  if (!ReadWholeFile(dir + "/comm", command)) return {};
-  if (!command.empty() && command.back() == '\n') command.pop_back();
+  if (!ReadWholeFile(dir + "/comm", command))
+    return {};
+  if (!command.empty() && command.back() == '\n')
+    command.pop_back();
   const std::string exe = BaseName(ReadLink(dir + "/exe"));
-  if (!exe.empty() && MatchesCommand(exe, command)) return exe;
+  if (!exe.empty() && MatchesCommand(exe, command))
+    return exe;
   // A script runs under its interpreter's executable; its own name is among the arguments.
   std::string cmdline;
   if (ReadWholeFile(dir + "/cmdline", cmdline)) {
     std::size_t start = 0;
     while (start < cmdline.size()) {
       std::size_t end = cmdline.find('\0', start);
-      if (end == std::string::npos) end = cmdline.size();
+      if (end == std::string::npos)
+        end = cmdline.size();
       const std::string name = BaseName(cmdline.substr(start, end - start));
-      if (MatchesCommand(name, command)) return name;
+      if (MatchesCommand(name, command))
+        return name;
       start = end + 1;
     }
   }
@@ -71,18 +78,22 @@ std::string ProcessExeName(DWORD pid) {
 std::vector<TProcessInfo> ListProcesses() {
   std::vector<TProcessInfo> processes;
   DIR* proc = opendir("/proc");
-  if (proc == nullptr) return processes;
+  if (proc == nullptr)
+    return processes;
   while (const dirent* entry = readdir(proc)) {
     char* end = nullptr;
     const unsigned long pid = std::strtoul(entry->d_name, &end, 10);
-    if (end == entry->d_name || *end != '\0' || pid == 0) continue;
+    if (end == entry->d_name || *end != '\0' || pid == 0)
+      continue;
     TProcessInfo info;
     info.Pid = static_cast<DWORD>(pid);
     std::string stat;
-    if (!ReadWholeFile("/proc/" + std::string(entry->d_name) + "/stat", stat)) continue;
+    if (!ReadWholeFile("/proc/" + std::string(entry->d_name) + "/stat", stat))
+      continue;
     // Fields after the command name, which is in parentheses and may itself hold ")".
     const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos) continue;
+    if (close == std::string::npos)
+      continue;
     char state = 0;
     int parent = 0;
     long threads = 0;
@@ -91,11 +102,13 @@ std::vector<TProcessInfo> ListProcesses() {
                     &state, &parent, &threads) < 2) {
       continue;
     }
-    if (state == 'Z') continue;  // Ended, waiting for its parent; nothing left to terminate.
+    if (state == 'Z')
+      continue;  // Ended, waiting for its parent; nothing left to terminate.
     info.ParentPid = static_cast<DWORD>(parent);
     info.Threads = static_cast<DWORD>(threads);
     info.ExeName = ProcessExeName(info.Pid);
-    if (info.ExeName.empty()) continue;
+    if (info.ExeName.empty())
+      continue;
     processes.push_back(std::move(info));
   }
   closedir(proc);
@@ -134,14 +147,19 @@ HANDLE AddHandle(HandleObject object) {
 }
 
 BOOL NextEntry(HANDLE snapshot, PROCESSENTRY32* entry, bool first) {
-  if (entry == nullptr || entry->dwSize < sizeof(PROCESSENTRY32)) return 0;
+  if (entry == nullptr || entry->dwSize < sizeof(PROCESSENTRY32))
+    return 0;
   std::lock_guard lock(gMutex);
   const auto it = gHandles.find(reinterpret_cast<std::uintptr_t>(snapshot));
-  if (it == gHandles.end()) return 0;
+  if (it == gHandles.end())
+    return 0;
   auto* shot = std::get_if<Snapshot>(&it->second);
-  if (shot == nullptr) return 0;
-  if (first) shot->next = 0;
-  if (shot->next >= shot->processes.size()) return 0;
+  if (shot == nullptr)
+    return 0;
+  if (first)
+    shot->next = 0;
+  if (shot->next >= shot->processes.size())
+    return 0;
   const os::TProcessInfo& info = shot->processes[shot->next++];
   const DWORD size = entry->dwSize;
   std::memset(entry, 0, sizeof(PROCESSENTRY32));
@@ -159,17 +177,23 @@ BOOL NextEntry(HANDLE snapshot, PROCESSENTRY32* entry, bool first) {
 HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD processId) {
   Snapshot shot;
   if ((flags & TH32CS_SNAPPROCESS) != 0) {
-    if (access("/proc/self", F_OK) != 0) return INVALID_HANDLE_VALUE;
+    if (access("/proc/self", F_OK) != 0)
+      return INVALID_HANDLE_VALUE;
     shot.processes = os::ListProcesses();
   }
   return AddHandle(std::move(shot));
 }
 
-BOOL Process32First(HANDLE snapshot, PROCESSENTRY32* entry) { return NextEntry(snapshot, entry, true); }
-BOOL Process32Next(HANDLE snapshot, PROCESSENTRY32* entry) { return NextEntry(snapshot, entry, false); }
+BOOL Process32First(HANDLE snapshot, PROCESSENTRY32* entry) {
+  return NextEntry(snapshot, entry, true);
+}
+BOOL Process32Next(HANDLE snapshot, PROCESSENTRY32* entry) {
+  return NextEntry(snapshot, entry, false);
+}
 
 HANDLE OpenProcess(DWORD desiredAccess, BOOL inheritHandle, DWORD processId) {
-  if (processId == 0 || (desiredAccess & PROCESS_TERMINATE) == 0) return nullptr;
+  if (processId == 0 || (desiredAccess & PROCESS_TERMINATE) == 0)
+    return nullptr;
   Process process{processId, -1};
 #ifdef SYS_pidfd_open
   const long fd = syscall(SYS_pidfd_open, static_cast<pid_t>(processId), 0U);
@@ -181,7 +205,8 @@ HANDLE OpenProcess(DWORD desiredAccess, BOOL inheritHandle, DWORD processId) {
 #endif
   // The descriptor names the process; whether we may signal it is a separate question.
   if (kill(static_cast<pid_t>(processId), 0) != 0) {
-    if (process.pidFd >= 0) close(process.pidFd);
+    if (process.pidFd >= 0)
+      close(process.pidFd);
     return nullptr;
   }
   return AddHandle(process);
@@ -192,9 +217,11 @@ BOOL TerminateProcess(HANDLE process, UINT exitCode) {
   {
     std::lock_guard lock(gMutex);
     const auto it = gHandles.find(reinterpret_cast<std::uintptr_t>(process));
-    if (it == gHandles.end()) return 0;
+    if (it == gHandles.end())
+      return 0;
     const auto* p = std::get_if<Process>(&it->second);
-    if (p == nullptr) return 0;
+    if (p == nullptr)
+      return 0;
     target = *p;
   }
 #ifdef SYS_pidfd_send_signal
@@ -210,11 +237,13 @@ BOOL CloseHandle(HANDLE handle) {
   {
     std::lock_guard lock(gMutex);
     const auto it = gHandles.find(reinterpret_cast<std::uintptr_t>(handle));
-    if (it == gHandles.end()) return 0;
+    if (it == gHandles.end())
+      return 0;
     object = std::move(it->second);
     gHandles.erase(it);
   }
-  if (const auto* p = std::get_if<Process>(&object); p != nullptr && p->pidFd >= 0) close(p->pidFd);
+  if (const auto* p = std::get_if<Process>(&object); p != nullptr && p->pidFd >= 0)
+    close(p->pidFd);
   return 1;
 }
 

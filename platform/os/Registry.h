@@ -43,14 +43,17 @@ constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 // start or end of subKey are ignored. ERROR_FILE_NOT_FOUND when the key is missing,
 // ERROR_ACCESS_DENIED as described above, ERROR_BADDB when the store cannot be read.
 LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD options, DWORD samDesired, HKEY* result);
-// Opens or creates a key; needs a writable store. disposition may be null.
+// Opens or creates a key; needs a writable store and a parent opened with KEY_CREATE_SUB_KEY.
+// A name with a line break or "]" is refused with ERROR_INVALID_PARAMETER (the store's text
+// format could not hold it). disposition may be null.
 LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD samDesired, HKEY* result,
                      DWORD* disposition);
 // Reads a value. With data null only the type and size are reported; a buffer that is too small
 // gives ERROR_MORE_DATA with *dataSize set to the size needed.
 LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD* reserved, DWORD* type, BYTE* data,
                       DWORD* dataSize);
-// Writes a value; the key must have been opened with KEY_SET_VALUE.
+// Writes a value; the key must have been opened with KEY_SET_VALUE. A value name with a line
+// break is refused with ERROR_INVALID_PARAMETER.
 LONG RegSetValueExA(HKEY key, const char* valueName, DWORD reserved, DWORD type, const BYTE* data,
                     DWORD dataSize);
 LONG RegDeleteValueA(HKEY key, const char* valueName);

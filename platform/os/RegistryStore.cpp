@@ -19,12 +19,16 @@ namespace {
 
 constexpr std::string_view kHeader = "REGEDIT4";
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
 
 bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
+  if (a.size() != b.size())
+    return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Upper(a[i]) != Upper(b[i])) return false;
+    if (Upper(a[i]) != Upper(b[i]))
+      return false;
   }
   return true;
 }
@@ -36,15 +40,20 @@ bool IsBelow(std::string_view key, std::string_view parent) {
 }
 
 std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
   return s;
 }
 
 int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
   return -1;
 }
 
@@ -55,7 +64,8 @@ bool ReadQuoted(std::string_view text, std::size_t& pos, std::string& out) {
   ++pos;
   while (pos < text.size()) {
     const char c = text[pos++];
-    if (c == '"') return true;
+    if (c == '"')
+      return true;
     if (c == '\\' && pos < text.size() && (text[pos] == '\\' || text[pos] == '"')) {
       out += text[pos++];
     } else {
@@ -68,22 +78,29 @@ bool ReadQuoted(std::string_view text, std::size_t& pos, std::string& out) {
 bool ParseHexBytes(std::string_view list, std::vector<std::uint8_t>& bytes) {
   bytes.clear();
   list = TrimBlanks(list);
-  if (list.empty()) return true;
+  if (list.empty())
+    return true;
   std::size_t pos = 0;
   for (;;) {
-    while (pos < list.size() && (list[pos] == ' ' || list[pos] == '\t')) ++pos;
+    while (pos < list.size() && (list[pos] == ' ' || list[pos] == '\t'))
+      ++pos;
     const std::size_t start = pos;
     int value = 0;
     while (pos < list.size() && HexDigit(list[pos]) >= 0) {
       value = value * 16 + HexDigit(list[pos]);
-      if (value > 0xFF) return false;
+      if (value > 0xFF)
+        return false;
       ++pos;
     }
-    if (pos == start) return false;
+    if (pos == start)
+      return false;
     bytes.push_back(static_cast<std::uint8_t>(value));
-    while (pos < list.size() && (list[pos] == ' ' || list[pos] == '\t')) ++pos;
-    if (pos == list.size()) return true;
-    if (list[pos] != ',') return false;
+    while (pos < list.size() && (list[pos] == ' ' || list[pos] == '\t'))
+      ++pos;
+    if (pos == list.size())
+      return true;
+    if (list[pos] != ',')
+      return false;
     ++pos;
   }
 }
@@ -91,7 +108,8 @@ bool ParseHexBytes(std::string_view list, std::vector<std::uint8_t>& bytes) {
 std::string Quote(std::string_view s) {
   std::string out = "\"";
   for (char c : s) {
-    if (c == '\\' || c == '"') out += '\\';
+    if (c == '\\' || c == '"')
+      out += '\\';
     out += c;
   }
   return out + "\"";
@@ -101,9 +119,11 @@ std::string Quote(std::string_view s) {
 // holds no line break (which the line-based format cannot carry).
 bool QuotableString(const TRegistryValue& value) {
   const auto& d = value.Data;
-  if (value.Type != REG_SZ || d.empty() || d.back() != 0) return false;
+  if (value.Type != REG_SZ || d.empty() || d.back() != 0)
+    return false;
   for (std::size_t i = 0; i + 1 < d.size(); ++i) {
-    if (d[i] == 0 || d[i] == '\r' || d[i] == '\n') return false;
+    if (d[i] == 0 || d[i] == '\r' || d[i] == '\n')
+      return false;
   }
   return true;
 }
@@ -147,9 +167,11 @@ std::string NormalizeKeyPath(const std::string& path) {
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t end = path.find('\\', start);
-    if (end == std::string::npos) end = path.size();
+    if (end == std::string::npos)
+      end = path.size();
     if (end > start) {
-      if (!out.empty()) out += '\\';
+      if (!out.empty())
+        out += '\\';
       out.append(path, start, end - start);
     }
     start = end + 1;
@@ -166,7 +188,8 @@ bool TRegistryStore::Parse(const std::string& text, std::string& error) {
   bool continued = false;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
+    if (end == std::string::npos)
+      end = text.size();
     ++number;
     std::string_view line = TrimBlanks(std::string_view(text).substr(start, end - start));
     start = end + 1;
@@ -176,7 +199,8 @@ bool TRegistryStore::Parse(const std::string& text, std::string& error) {
       lines.emplace_back(number, std::string(line));
     }
     continued = !lines.back().second.empty() && lines.back().second.back() == '\\';
-    if (continued) lines.back().second.pop_back();
+    if (continued)
+      lines.back().second.pop_back();
   }
 
   auto fail = [&](int line, const std::string& why) {
@@ -189,23 +213,28 @@ bool TRegistryStore::Parse(const std::string& text, std::string& error) {
   TRegistryKey* current = nullptr;
   for (const auto& [line, content] : lines) {
     std::string_view s = content;
-    if (s.empty() || s.front() == ';') continue;
+    if (s.empty() || s.front() == ';')
+      continue;
     if (!headerSeen) {
       if (s.size() >= 3 && static_cast<unsigned char>(s[0]) == 0xEF &&
           static_cast<unsigned char>(s[1]) == 0xBB && static_cast<unsigned char>(s[2]) == 0xBF) {
         s.remove_prefix(3);
       }
-      if (s != kHeader) return fail(line, "not a registry file");
+      if (s != kHeader)
+        return fail(line, "not a registry file");
       headerSeen = true;
       continue;
     }
     if (s.front() == '[') {
-      if (s.back() != ']') return fail(line, "unterminated key name");
+      if (s.back() != ']')
+        return fail(line, "unterminated key name");
       std::string_view name = s.substr(1, s.size() - 2);
       const bool remove = !name.empty() && name.front() == '-';
-      if (remove) name.remove_prefix(1);
+      if (remove)
+        name.remove_prefix(1);
       const std::string path = NormalizeKeyPath(std::string(name));
-      if (path.empty()) return fail(line, "empty key name");
+      if (path.empty())
+        return fail(line, "empty key name");
       if (remove) {
         DeleteKey(path);
         current = nullptr;
@@ -214,18 +243,22 @@ bool TRegistryStore::Parse(const std::string& text, std::string& error) {
       }
       continue;
     }
-    if (current == nullptr) return fail(line, "value outside a key");
+    if (current == nullptr)
+      return fail(line, "value outside a key");
     TRegistryValue value;
     std::size_t pos = 0;
     if (s.front() == '@') {
       pos = 1;
     } else if (s.front() == '"') {
-      if (!ReadQuoted(s, pos, value.Name)) return fail(line, "unterminated value name");
+      if (!ReadQuoted(s, pos, value.Name))
+        return fail(line, "unterminated value name");
     } else {
       return fail(line, "expected a value name");
     }
-    while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\t')) ++pos;
-    if (pos >= s.size() || s[pos] != '=') return fail(line, "expected \"=\"");
+    while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\t'))
+      ++pos;
+    if (pos >= s.size() || s[pos] != '=')
+      return fail(line, "expected \"=\"");
     const std::string_view data = TrimBlanks(s.substr(pos + 1));
     if (data == "-") {
       DeleteValue(*current, value.Name);
@@ -234,20 +267,24 @@ bool TRegistryStore::Parse(const std::string& text, std::string& error) {
     if (!data.empty() && data.front() == '"') {
       std::size_t p = 0;
       std::string str;
-      if (!ReadQuoted(data, p, str) || p != data.size()) return fail(line, "malformed string");
+      if (!ReadQuoted(data, p, str) || p != data.size())
+        return fail(line, "malformed string");
       value.Type = REG_SZ;
       value.Data.assign(str.begin(), str.end());
       value.Data.push_back(0);
     } else if (data.substr(0, 6) == "dword:") {
       const std::string_view digits = data.substr(6);
-      if (digits.empty() || digits.size() > 8) return fail(line, "malformed dword");
+      if (digits.empty() || digits.size() > 8)
+        return fail(line, "malformed dword");
       DWORD v = 0;
       for (char c : digits) {
-        if (HexDigit(c) < 0) return fail(line, "malformed dword");
+        if (HexDigit(c) < 0)
+          return fail(line, "malformed dword");
         v = v * 16 + static_cast<DWORD>(HexDigit(c));
       }
       value.Type = REG_DWORD;
-      for (int i = 0; i < 4; ++i) value.Data.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+      for (int i = 0; i < 4; ++i)
+        value.Data.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     } else if (data.substr(0, 4) == "hex:" || data.substr(0, 4) == "hex(") {
       std::size_t colon = 3;
       value.Type = REG_BINARY;
@@ -259,13 +296,15 @@ bool TRegistryStore::Parse(const std::string& text, std::string& error) {
         }
         DWORD type = 0;
         for (char c : data.substr(4, close - 4)) {
-          if (HexDigit(c) < 0) return fail(line, "malformed hex type");
+          if (HexDigit(c) < 0)
+            return fail(line, "malformed hex type");
           type = type * 16 + static_cast<DWORD>(HexDigit(c));
         }
         value.Type = type;
         colon = close + 1;
       }
-      if (!ParseHexBytes(data.substr(colon + 1), value.Data)) return fail(line, "malformed hex data");
+      if (!ParseHexBytes(data.substr(colon + 1), value.Data))
+        return fail(line, "malformed hex data");
     } else {
       return fail(line, "unknown value type");
     }
@@ -325,7 +364,8 @@ int TRegistryStore::Save(const std::string& path) const {
     for (std::size_t i = 1; i <= folder.size(); ++i) {
       if (i == folder.size() || folder[i] == '/') {
         const std::string part = folder.substr(0, i);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+          return errno;
       }
     }
   }
@@ -335,7 +375,8 @@ int TRegistryStore::Save(const std::string& path) const {
 bool TRegistryStore::KeyExists(const std::string& path) const {
   const std::string normal = NormalizeKeyPath(path);
   for (const TRegistryKey& key : fKeys) {
-    if (SameText(key.Path, normal) || IsBelow(key.Path, normal)) return true;
+    if (SameText(key.Path, normal) || IsBelow(key.Path, normal))
+      return true;
   }
   return false;
 }
@@ -343,7 +384,8 @@ bool TRegistryStore::KeyExists(const std::string& path) const {
 const TRegistryKey* TRegistryStore::FindKey(const std::string& path) const {
   const std::string normal = NormalizeKeyPath(path);
   for (const TRegistryKey& key : fKeys) {
-    if (SameText(key.Path, normal)) return &key;
+    if (SameText(key.Path, normal))
+      return &key;
   }
   return nullptr;
 }
@@ -353,7 +395,8 @@ TRegistryKey* TRegistryStore::FindKeyMutable(const std::string& path) {
 }
 
 TRegistryKey& TRegistryStore::CreateKey(const std::string& path) {
-  if (TRegistryKey* key = FindKeyMutable(path)) return *key;
+  if (TRegistryKey* key = FindKeyMutable(path))
+    return *key;
   fKeys.push_back(TRegistryKey{NormalizeKeyPath(path), {}});
   return fKeys.back();
 }
@@ -369,7 +412,8 @@ bool TRegistryStore::DeleteKey(const std::string& path) {
 
 const TRegistryValue* TRegistryStore::FindValue(const TRegistryKey& key, const std::string& name) {
   for (const TRegistryValue& value : key.Values) {
-    if (SameText(value.Name, name)) return &value;
+    if (SameText(value.Name, name))
+      return &value;
   }
   return nullptr;
 }
@@ -386,7 +430,8 @@ void TRegistryStore::SetValue(TRegistryKey& key, TRegistryValue value) {
 }
 
 bool TRegistryStore::DeleteValue(TRegistryKey& key, const std::string& name) {
-  return std::erase_if(key.Values, [&](const TRegistryValue& v) { return SameText(v.Name, name); }) > 0;
+  return std::erase_if(key.Values,
+                       [&](const TRegistryValue& v) { return SameText(v.Name, name); }) > 0;
 }
 
 bool RegistryStoreWritable(const std::string& path) {
@@ -394,12 +439,15 @@ bool RegistryStoreWritable(const std::string& path) {
   if (lstat(path.c_str(), &st) == 0) {
     return S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) != 0 && access(path.c_str(), W_OK) == 0;
   }
-  if (errno != ENOENT) return false;
+  if (errno != ENOENT)
+    return false;
   // A store not yet created: writable when the nearest existing folder above it is.
   std::string folder = FolderOf(path);
   while (!folder.empty()) {
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    if (access(folder.c_str(), F_OK) == 0) return access(folder.c_str(), W_OK) == 0;
+    while (folder.size() > 1 && folder.back() == '/')
+      folder.pop_back();
+    if (access(folder.c_str(), F_OK) == 0)
+      return access(folder.c_str(), W_OK) == 0;
     folder = FolderOf(folder);
   }
   return access(".", W_OK) == 0;

@@ -38,37 +38,45 @@ bool Exists(const std::string& path) {
 }
 
 bool EndsWithExe(const std::string& name) {
-  if (name.size() < 4) return false;
+  if (name.size() < 4)
+    return false;
   std::string tail = name.substr(name.size() - 4);
-  for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  for (char& c : tail)
+    c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
   return tail == ".exe";
 }
 
 std::string Join(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return name;
+  if (folder.empty())
+    return name;
   return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
 std::string FindOnce(const std::string& name, const std::string& directory, TSearchFor what) {
   const auto accept = [&](const std::string& path, bool executableOnly) {
-    if (executableOnly || what == TSearchFor::kExecutable) return IsExecutableFile(path);
+    if (executableOnly || what == TSearchFor::kExecutable)
+      return IsExecutableFile(path);
     return Exists(path);
   };
   if (name.find('/') != std::string::npos) {
     const std::string path = name.front() == '/' ? name : Join(directory, name);
     return accept(path, false) ? path : std::string();
   }
-  if (!directory.empty() && accept(Join(directory, name), false)) return Join(directory, name);
+  if (!directory.empty() && accept(Join(directory, name), false))
+    return Join(directory, name);
   const std::string programFolder = ExecutableFolder();
-  if (!programFolder.empty() && accept(programFolder + name, false)) return programFolder + name;
+  if (!programFolder.empty() && accept(programFolder + name, false))
+    return programFolder + name;
   const char* path = std::getenv("PATH");
   std::string folders = path != nullptr ? path : "";
   std::size_t start = 0;
   while (start <= folders.size()) {
     std::size_t end = folders.find(':', start);
-    if (end == std::string::npos) end = folders.size();
+    if (end == std::string::npos)
+      end = folders.size();
     const std::string folder = folders.substr(start, end - start);
-    if (!folder.empty() && accept(Join(folder, name), true)) return Join(folder, name);
+    if (!folder.empty() && accept(Join(folder, name), true))
+      return Join(folder, name);
     start = end + 1;
   }
   return {};
@@ -83,7 +91,8 @@ int WriteErrno(int fd, int error) {
 }  // namespace
 
 std::string FindProgram(const std::string& name, const std::string& directory, TSearchFor what) {
-  if (name.empty()) return {};
+  if (name.empty())
+    return {};
   const std::string native = NativePath(name);
   const std::string nativeDirectory = NativePath(directory);
   std::string found = FindOnce(native, nativeDirectory, what);
@@ -98,13 +107,16 @@ int StartDetached(const std::string& path, const std::vector<std::string>& args,
                   const std::string& workingDirectory) {
   // Everything the new process needs is prepared before fork().
   std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  if (argv.empty()) argv.push_back(const_cast<char*>(path.c_str()));
+  for (const std::string& arg : args)
+    argv.push_back(const_cast<char*>(arg.c_str()));
+  if (argv.empty())
+    argv.push_back(const_cast<char*>(path.c_str()));
   argv.push_back(nullptr);
   const char* folder = workingDirectory.empty() ? nullptr : workingDirectory.c_str();
 
   const int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  if (devNull < 0) return errno;
+  if (devNull < 0)
+    return errno;
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) {
     const int error = errno;
@@ -128,13 +140,15 @@ int StartDetached(const std::string& path, const std::vector<std::string>& args,
       WriteErrno(report[1], errno);
       _exit(1);
     }
-    if (grandchild > 0) _exit(0);  // Orphans the program, which the system then reaps.
+    if (grandchild > 0)
+      _exit(0);  // Orphans the program, which the system then reaps.
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     struct sigaction defaults {};
     defaults.sa_handler = SIG_DFL;
-    for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &defaults, nullptr);
+    for (int sig = 1; sig < NSIG; ++sig)
+      sigaction(sig, &defaults, nullptr);
     if (folder != nullptr && chdir(folder) != 0) {
       WriteErrno(report[1], errno);
       _exit(127);
@@ -170,26 +184,36 @@ namespace {
 
 int ShellErrorFor(int error) {
   switch (error) {
-    case 0: return kShellExecuteSuccess;
-    case ENOENT: return SE_ERR_FNF;
-    case ENOTDIR: return SE_ERR_PNF;
+    case 0:
+      return kShellExecuteSuccess;
+    case ENOENT:
+      return SE_ERR_FNF;
+    case ENOTDIR:
+      return SE_ERR_PNF;
     case EACCES:
-    case EPERM: return SE_ERR_ACCESSDENIED;
+    case EPERM:
+      return SE_ERR_ACCESSDENIED;
     case ENOEXEC:
-    case ELIBBAD: return ERROR_BAD_FORMAT;
-    default: return SE_ERR_OOM;
+    case ELIBBAD:
+      return ERROR_BAD_FORMAT;
+    default:
+      return SE_ERR_OOM;
   }
 }
 
-HINSTANCE AsInstance(int value) { return reinterpret_cast<HINSTANCE>(static_cast<std::intptr_t>(value)); }
+HINSTANCE AsInstance(int value) {
+  return reinterpret_cast<HINSTANCE>(static_cast<std::intptr_t>(value));
+}
 
 // SE_ERR_PNF when the name has a folder part whose folder is missing, else SE_ERR_FNF.
 int NotFoundError(const std::string& file, const std::string& directory) {
   const std::string native = os::NativePath(file);
   const std::string folder = os::FolderOf(native);
-  if (folder.empty()) return SE_ERR_FNF;
-  std::string base = folder.front() == '/' || directory.empty() ? folder
-                                                                : os::NativePath(directory) + "/" + folder;
+  if (folder.empty())
+    return SE_ERR_FNF;
+  std::string base = folder.front() == '/' || directory.empty()
+                         ? folder
+                         : os::NativePath(directory) + "/" + folder;
   struct stat st {};
   return stat(base.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? SE_ERR_FNF : SE_ERR_PNF;
 }
@@ -198,12 +222,15 @@ int NotFoundError(const std::string& file, const std::string& directory) {
 
 HINSTANCE ShellExecuteA(std::uintptr_t owner, const char* verb, const char* file,
                         const char* parameters, const char* directory, int showCommand) {
-  if (file == nullptr || *file == '\0') return AsInstance(SE_ERR_FNF);
+  if (file == nullptr || *file == '\0')
+    return AsInstance(SE_ERR_FNF);
   const std::string action = verb != nullptr ? verb : "";
-  if (!action.empty() && action != "open") return AsInstance(SE_ERR_NOASSOC);
+  if (!action.empty() && action != "open")
+    return AsInstance(SE_ERR_NOASSOC);
   const std::string folder = directory != nullptr ? directory : "";
   const std::string found = os::FindProgram(file, folder, os::TSearchFor::kAnyFile);
-  if (found.empty()) return AsInstance(NotFoundError(file, folder));
+  if (found.empty())
+    return AsInstance(NotFoundError(file, folder));
   const std::string workingDirectory = os::NativePath(folder);
 
   if (os::IsExecutableFile(found)) {
@@ -215,26 +242,34 @@ HINSTANCE ShellExecuteA(std::uintptr_t owner, const char* verb, const char* file
   }
   // A document or folder: the desktop's opener decides what shows it.
   const std::string opener = os::FindProgram("xdg-open", "", os::TSearchFor::kExecutable);
-  if (opener.empty()) return AsInstance(SE_ERR_NOASSOC);
+  if (opener.empty())
+    return AsInstance(SE_ERR_NOASSOC);
   return AsInstance(ShellErrorFor(os::StartDetached(opener, {opener, found}, workingDirectory)));
 }
 
 UINT WinExec(const char* commandLine, UINT showCommand) {
-  if (commandLine == nullptr) return 0;
+  if (commandLine == nullptr)
+    return 0;
   std::vector<std::string> args = os::SplitProgramCommandLine(commandLine);
-  if (args.empty() || args[0].empty()) return ERROR_FILE_NOT_FOUND;
+  if (args.empty() || args[0].empty())
+    return ERROR_FILE_NOT_FOUND;
   const std::string found = os::FindProgram(args[0], "", os::TSearchFor::kExecutable);
   if (found.empty()) {
     return NotFoundError(args[0], "") == SE_ERR_PNF ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND;
   }
   args[0] = found;
   switch (os::StartDetached(found, args, "")) {
-    case 0: return kWinExecSuccess;
-    case ENOENT: return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case 0:
+      return kWinExecSuccess;
+    case ENOENT:
+      return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+      return ERROR_PATH_NOT_FOUND;
     case ENOEXEC:
     case EACCES:
-    case ELIBBAD: return ERROR_BAD_FORMAT;
-    default: return 0;
+    case ELIBBAD:
+      return ERROR_BAD_FORMAT;
+    default:
+      return 0;
   }
 }

@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   ClearFormDataLines(again);
-  if (!(again == tree)) std::abort();
+  if (!(again == tree))
+    std::abort();
   return 0;
 }

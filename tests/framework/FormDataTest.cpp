@@ -136,7 +136,8 @@ TEST(FormDataTest, RefusesMalformedTextNamingTheLine) {
   } cases[] = {
       {"", "Line 1: \"object\" expected, found the end of the data"},
       {"thing A: TA end", "Line 1: \"object\" expected, found \"thing\""},
-      {"object A: TA\n  Left = 1\n", "Line 3: property, \"object\" or \"end\" expected, found the end of the data"},
+      {"object A: TA\n  Left = 1\n",
+       "Line 3: property, \"object\" or \"end\" expected, found the end of the data"},
       {"object A: TA\n  Left 1\nend", "Line 2: \"=\" expected, found a number"},
       {"object A: TA\n  Left =\nend", "Line 3: value expected, found \"end\""},
       {"object A: TA\n  Object = 1\nend", "Line 2: component name or class expected, found \"=\""},
@@ -162,13 +163,16 @@ TEST(FormDataTest, RefusesMalformedTextNamingTheLine) {
       {"object A: TA\n  N = [a,]\nend", "Line 2: set element expected, found \"]\""},
       {"object A: TA\n  N = ('a'", "Line 2: \")\" expected, found the end of the data"},
       {"object A: TA\n  N = ('a'\nend", "Line 3: value expected, found \"end\""},
-      {"object A: TA\n  N = <\n  thing\n  end>\nend", "Line 3: \"item\" or \">\" expected, found \"thing\""},
-      {"object A: TA\n  N = <item 1 end>\nend", "Line 2: property or \"end\" expected, found a number"},
+      {"object A: TA\n  N = <\n  thing\n  end>\nend",
+       "Line 3: \"item\" or \">\" expected, found \"thing\""},
+      {"object A: TA\n  N = <item 1 end>\nend",
+       "Line 2: property or \"end\" expected, found a number"},
       {"object A: TA\n  P.= 1\nend", "Line 2: property name expected, found \"=\""},
       {"object A: TA\n  P = @\nend", "Line 2: unexpected character \"@\""},
       {"object A: TA\n  P = \x01\nend", "Line 2: unexpected character #1"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.text), c.message) << c.text;
+  for (const Case& c : cases)
+    EXPECT_EQ(ErrorOf(c.text), c.message) << c.text;
 }
 
 TEST(FormDataTest, NestingIsBounded) {
@@ -179,7 +183,8 @@ TEST(FormDataTest, NestingIsBounded) {
   EXPECT_NO_THROW(ParseFormData(nested(kMaxFormDataDepth - 1)));
   EXPECT_EQ(ErrorOf(nested(100000)), "Line 2: nesting too deep");
   std::string objects;
-  for (int i = 0; i < 1000; ++i) objects += "object A: TA\n";
+  for (int i = 0; i < 1000; ++i)
+    objects += "object A: TA\n";
   EXPECT_EQ(ErrorOf(objects), "Line 102: nesting too deep");
 }
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cmath>
 #include <clocale>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 
@@ -16,10 +16,19 @@ TEST(SysUtilsTest, StrToIntReadsDecimalAndHexForms) {
     const char* text;
     int value;
   } cases[] = {
-      {"0", 0},          {"42", 42},           {"-42", -42},        {"+7", 7},
-      {"  12", 12},      {"$1F", 31},          {"0x1f", 31},        {"0X1F", 31},
-      {"-$10", -16},     {"$FFFFFFFF", -1},    {"0x80000000", INT_MIN},
-      {"2147483647", INT_MAX},                 {"-2147483648", INT_MIN},
+      {"0", 0},
+      {"42", 42},
+      {"-42", -42},
+      {"+7", 7},
+      {"  12", 12},
+      {"$1F", 31},
+      {"0x1f", 31},
+      {"0X1F", 31},
+      {"-$10", -16},
+      {"$FFFFFFFF", -1},
+      {"0x80000000", INT_MIN},
+      {"2147483647", INT_MAX},
+      {"-2147483648", INT_MIN},
       {"007", 7},
   };
   for (const Case& c : cases) {
@@ -49,11 +58,24 @@ TEST(SysUtilsTest, RoundTakesHalvesToTheEvenNeighbour) {
     double value;
     std::int64_t rounded;
   } cases[] = {
-      {0.5, 0},   {1.5, 2},   {2.5, 2},    {3.5, 4},   {-0.5, 0},  {-1.5, -2}, {-2.5, -2},
-      {2.4999, 2}, {2.5001, 3}, {-2.5001, -3}, {0, 0},   {2500 / 1000.0, 2}, {3500 / 1000.0, 4},
-      {4503599627370495.5, 4503599627370496}, {1e15, 1000000000000000},
+      {0.5, 0},
+      {1.5, 2},
+      {2.5, 2},
+      {3.5, 4},
+      {-0.5, 0},
+      {-1.5, -2},
+      {-2.5, -2},
+      {2.4999, 2},
+      {2.5001, 3},
+      {-2.5001, -3},
+      {0, 0},
+      {2500 / 1000.0, 2},
+      {3500 / 1000.0, 4},
+      {4503599627370495.5, 4503599627370496},
+      {1e15, 1000000000000000},
   };
-  for (const Case& c : cases) EXPECT_EQ(Round(c.value), c.rounded) << c.value;
+  for (const Case& c : cases)
+    EXPECT_EQ(Round(c.value), c.rounded) << c.value;
   EXPECT_EQ(Trunc(-2.9), -2);
   EXPECT_EQ(Trunc(2.9), 2);
   EXPECT_THROW(Round(1e19), EInvalidOp);
@@ -71,14 +93,28 @@ TEST(SysUtilsTest, FormatFloatUsesPointAndRoundsHalfAwayFromZero) {
     double value;
     const char* text;
   } cases[] = {
-      {"0.00", 3.14159, "3.14"},    {"0.00", 0.125, "0.13"},     {"0.00", -0.125, "-0.13"},
-      {"0.00", 2.675, "2.67"},      {"0", 2.5, "3"},             {"0", -0.4, "0"},
-      {"#.##", 0.5, ".5"},          {"0.##", 1.0, "1"},          {"0.0#", 1.25, "1.25"},
-      {"000", 7, "007"},            {"#,##0", 1234567, "1,234,567"},
-      {"#,##0.00", -1234.5, "-1,234.50"}, {"0.0 'ko/s'", 12.34, "12.3 ko/s"},
-      {"\"<\"0\">\"", 5, "<5>"},    {"0.00;(0.00)", -1.5, "(1.50)"}, {"0.0;-0.0;zero", 0.01, "zero"},
-      {"0.0;-0.0;zero", 0.06, "0.1"}, {"0", 999.5, "1000"},      {"0.000", 1e-7, "0.000"},
-      {"", 0.1, "0.1"},             {"", 1e20, "1E20"},          {"", 1.0 / 3, "0.333333333333333"},
+      {"0.00", 3.14159, "3.14"},
+      {"0.00", 0.125, "0.13"},
+      {"0.00", -0.125, "-0.13"},
+      {"0.00", 2.675, "2.67"},
+      {"0", 2.5, "3"},
+      {"0", -0.4, "0"},
+      {"#.##", 0.5, ".5"},
+      {"0.##", 1.0, "1"},
+      {"0.0#", 1.25, "1.25"},
+      {"000", 7, "007"},
+      {"#,##0", 1234567, "1,234,567"},
+      {"#,##0.00", -1234.5, "-1,234.50"},
+      {"0.0 'ko/s'", 12.34, "12.3 ko/s"},
+      {"\"<\"0\">\"", 5, "<5>"},
+      {"0.00;(0.00)", -1.5, "(1.50)"},
+      {"0.0;-0.0;zero", 0.01, "zero"},
+      {"0.0;-0.0;zero", 0.06, "0.1"},
+      {"0", 999.5, "1000"},
+      {"0.000", 1e-7, "0.000"},
+      {"", 0.1, "0.1"},
+      {"", 1e20, "1E20"},
+      {"", 1.0 / 3, "0.333333333333333"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FormatFloat(c.format, c.value), c.text) << c.format << " with " << c.value;
@@ -94,7 +130,8 @@ TEST(SysUtilsTest, FormatFloatUsesPointAndRoundsHalfAwayFromZero) {
 }
 
 TEST(SysUtilsTest, FormatFillsDirectivesAndRefusesMismatches) {
-  EXPECT_EQ(Format("Unable to write to %s", {std::string("/x/config.ini")}), "Unable to write to /x/config.ini");
+  EXPECT_EQ(Format("Unable to write to %s", {std::string("/x/config.ini")}),
+            "Unable to write to /x/config.ini");
   EXPECT_EQ(Format("%d|%5d|%-5d|%.3d|%x|%%", {std::int64_t{-3}, std::int64_t{42}, std::int64_t{42},
                                               std::int64_t{7}, std::int64_t{255}}),
             "-3|   42|42   |007|FF|%");
@@ -128,14 +165,16 @@ TEST(SysUtilsTest, DatesCountDaysFromTheEpochOfTheFramework) {
   EXPECT_DOUBLE_EQ(EncodeDateTime(2024, 2, 29, 12, 0, 0, 0), 45351.5);
   int y, mo, d, h, mi, s, ms;
   DecodeDateTime(EncodeDateTime(2026, 12, 31, 23, 59, 59, 999), y, mo, d, h, mi, s, ms);
-  EXPECT_EQ((std::vector<int>{y, mo, d, h, mi, s, ms}), (std::vector<int>{2026, 12, 31, 23, 59, 59, 999}));
+  EXPECT_EQ((std::vector<int>{y, mo, d, h, mi, s, ms}),
+            (std::vector<int>{2026, 12, 31, 23, 59, 59, 999}));
 
   // Now is local time with milliseconds: it lies between two local readings around it.
   auto localNow = [] {
     std::time_t t = std::time(nullptr);
     std::tm tm{};
     localtime_r(&t, &tm);
-    return EncodeDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, 0);
+    return EncodeDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
+                          tm.tm_sec, 0);
   };
   const TDateTime before = localNow();
   const TDateTime now = Now();
@@ -154,7 +193,8 @@ TEST(SysUtilsTest, FolderQueriesFollowThePathRuleAndSkipDotNames) {
   WriteTextFile(dir / "notes.txt", "1");
 
   std::vector<std::string> names;
-  for (const TSearchRec& r : ListFolder(dir.Path())) names.push_back(r.Name + (r.IsDirectory ? "/" : ""));
+  for (const TSearchRec& r : ListFolder(dir.Path()))
+    names.push_back(r.Name + (r.IsDirectory ? "/" : ""));
   EXPECT_EQ(names, (std::vector<std::string>{"Skin One/", "a.VKZ", "b.vkz", "notes.txt"}));
   const auto vkz = ListFolder(dir.Path() + "\\", "*.vkz");
   ASSERT_EQ(vkz.size(), 2u) << "masks ignore ASCII case";
@@ -174,8 +214,11 @@ TEST(SysUtilsTest, FolderQueriesFollowThePathRuleAndSkipDotNames) {
     const char* name;
     const char* mask;
     bool match;
-  } masks[] = {{"a.vkz", "*.vkz", true}, {"a.vkz.bak", "*.vkz", false}, {"abc", "a?c", true},
-               {"ac", "a?c", false},     {"", "*", true},                {"x", "", false},
-               {"aXbXc", "a*b*c", true}, {"abcb", "*b", true},           {"ab", "a*b*c", false}};
-  for (const Mask& m : masks) EXPECT_EQ(MatchesMask(m.name, m.mask), m.match) << m.name << " ~ " << m.mask;
+  } masks[] = {{"a.vkz", "*.vkz", true}, {"a.vkz.bak", "*.vkz", false},
+               {"abc", "a?c", true},     {"ac", "a?c", false},
+               {"", "*", true},          {"x", "", false},
+               {"aXbXc", "a*b*c", true}, {"abcb", "*b", true},
+               {"ab", "a*b*c", false}};
+  for (const Mask& m : masks)
+    EXPECT_EQ(MatchesMask(m.name, m.mask), m.match) << m.name << " ~ " << m.mask;
 }

@@ -84,8 +84,7 @@ TEST_F(TIniFileTest, WritesCreateSectionsAndKeysAndKeepEverythingElse) {
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u) << "the file holds a password";
 
-  WriteTextFile(path,
-                "; keep me\n[Settings]\nIP=old\n\n[Other]\nx=1\n", 0644);
+  WriteTextFile(path, "; keep me\n[Settings]\nIP=old\n\n[Other]\nx=1\n", 0644);
   ini.WriteString("settings", "ip", "10.0.0.1");
   ini.WriteString("Settings", "Pass", "a=b c");
   ini.WriteString("Third", "k", "v");

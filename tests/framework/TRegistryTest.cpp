@@ -15,7 +15,8 @@ class TRegistryTest : public ::testing::Test {
   TScopedEnv env{"PROJECT1_REGISTRY", store.c_str()};
 
   void Store(const std::string& values) {
-    WriteTextFile(store, "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\VideoLAN\\VLC]\r\n" + values, 0600);
+    WriteTextFile(
+        store, "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\VideoLAN\\VLC]\r\n" + values, 0600);
   }
 
   // The version probe: open with full access, read "Version", and report what came out.
@@ -77,7 +78,8 @@ TEST_F(TRegistryTest, MissingKeysAndReadOnlyStoresCountAsNoKey) {
   EXPECT_FALSE(user.OpenKey("\\SOFTWARE\\VideoLAN\\VLC", false));
 
   ASSERT_EQ(chmod(store.c_str(), 0444), 0);
-  EXPECT_EQ(Probe(), "Lib version: ") << "full access to a read-only store fails, as for a missing key";
+  EXPECT_EQ(Probe(), "Lib version: ")
+      << "full access to a read-only store fails, as for a missing key";
   ASSERT_TRUE(reg.OpenKeyReadOnly("\\SOFTWARE\\VideoLAN\\VLC"));
   EXPECT_EQ(reg.ReadString("Version"), "0.8.6b") << "reading alone still works";
   EXPECT_THROW(reg.WriteString("Version", "x"), ERegistryException);

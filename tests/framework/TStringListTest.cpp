@@ -9,7 +9,9 @@
 
 namespace {
 
-std::vector<std::string> Lines(const TStringList& list) { return list.Items(); }
+std::vector<std::string> Lines(const TStringList& list) {
+  return list.Items();
+}
 
 }  // namespace
 
@@ -38,7 +40,8 @@ TEST(TStringListTest, TextJoinsWithCrLfAndSplitsAnyLineEnd) {
 
 TEST(TStringListTest, SortAndLookupsIgnoreAsciiCaseUnlessAskedNotTo) {
   TStringList list;
-  for (const char* s : {"edit", "Button", "button", "TMemo", "a"}) list.Add(s);
+  for (const char* s : {"edit", "Button", "button", "TMemo", "a"})
+    list.Add(s);
   list.Sort();
   EXPECT_EQ(Lines(list), (std::vector<std::string>{"a", "Button", "button", "edit", "TMemo"}))
       << "case-insensitive and stable";
@@ -53,7 +56,8 @@ TEST(TStringListTest, SortAndLookupsIgnoreAsciiCaseUnlessAskedNotTo) {
 TEST(TStringListTest, SortedListsKeepOrderAndHandleDuplicates) {
   TStringList list;
   list.SetSorted(true);
-  for (const char* s : {"m", "B", "a", "b"}) list.Add(s);
+  for (const char* s : {"m", "B", "a", "b"})
+    list.Add(s);
   EXPECT_EQ(Lines(list), (std::vector<std::string>{"a", "B", "b", "m"}));
   int index = -1;
   EXPECT_TRUE(list.Find("M", index));
@@ -134,7 +138,8 @@ TEST(TStringListTest, PrivateFilesAreWrittenSafely) {
     list.SaveToPrivateFile(link);
     FAIL() << "wrote through a symbolic link";
   } catch (const EFCreateError& e) {
-    EXPECT_EQ(e.Message(), "Cannot create file \"" + link + "\". Too many levels of symbolic links.");
+    EXPECT_EQ(e.Message(),
+              "Cannot create file \"" + link + "\". Too many levels of symbolic links.");
   }
   EXPECT_EQ(ReadTextFile(victim), "untouched");
 }

@@ -22,8 +22,10 @@ class TCountingThread : public TThread {
 
  protected:
   void Execute() override {
-    if (fail) throw std::runtime_error("boom");
-    while (!Terminated()) ++loops;
+    if (fail)
+      throw std::runtime_error("boom");
+    while (!Terminated())
+      ++loops;
     ReturnValue = 7;
   }
 };
@@ -34,7 +36,8 @@ TEST(TThreadTest, RunsUntilTerminatedAndReportsItsEnd) {
   TCountingThread thread;
   EXPECT_EQ(thread.WaitFor(), 0) << "waiting for a thread never started returns at once";
   thread.Start();
-  while (thread.loops == 0) std::this_thread::yield();
+  while (thread.loops == 0)
+    std::this_thread::yield();
   thread.Terminate();
   EXPECT_EQ(thread.WaitFor(), 7);
   EXPECT_TRUE(thread.Finished());

@@ -29,7 +29,8 @@ int Usage() {
 bool SplitRoot(const std::string& key, HKEY& root, std::string& subKey) {
   const std::size_t sep = key.find('\\');
   std::string name = key.substr(0, sep);
-  for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  for (char& c : name)
+    c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
   subKey = sep == std::string::npos ? "" : key.substr(sep + 1);
   if (name == "HKEY_LOCAL_MACHINE" || name == "HKLM") {
     root = HKEY_LOCAL_MACHINE;
@@ -47,16 +48,21 @@ bool SplitRoot(const std::string& key, HKEY& root, std::string& subKey) {
   return true;
 }
 
-std::string ValueName(const std::string& name) { return name == "@" ? std::string() : name; }
+std::string ValueName(const std::string& name) {
+  return name == "@" ? std::string() : name;
+}
 
 bool ParseBinary(const std::string& text, std::vector<BYTE>& data) {
   std::string digits;
   for (char c : text) {
-    if (c == ',' || c == ' ') continue;
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    if (c == ',' || c == ' ')
+      continue;
+    if (!std::isxdigit(static_cast<unsigned char>(c)))
+      return false;
     digits += c;
   }
-  if (digits.size() % 2 != 0) return false;
+  if (digits.size() % 2 != 0)
+    return false;
   for (std::size_t i = 0; i < digits.size(); i += 2) {
     data.push_back(static_cast<BYTE>(std::strtoul(digits.substr(i, 2).c_str(), nullptr, 16)));
   }
@@ -85,7 +91,8 @@ int Set(HKEY root, const std::string& subKey, const std::string& name, const std
       return 2;
     }
     regType = REG_DWORD;
-    for (int i = 0; i < 4; ++i) data.push_back(static_cast<BYTE>(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+      data.push_back(static_cast<BYTE>(v >> (8 * i)));
   } else if (type == "binary") {
     regType = REG_BINARY;
     if (!ParseBinary(value, data)) {
@@ -117,7 +124,8 @@ int Get(HKEY root, const std::string& subKey, const std::string& name) {
     r = RegQueryValueExA(key, ValueName(name).c_str(), nullptr, &type, data.data(), &size);
   }
   RegCloseKey(key);
-  if (r != ERROR_SUCCESS) return Fail("no such value", r);
+  if (r != ERROR_SUCCESS)
+    return Fail("no such value", r);
   if (type == REG_SZ || type == REG_EXPAND_SZ) {
     std::string text(data.begin(), data.end());
     text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
@@ -126,7 +134,8 @@ int Get(HKEY root, const std::string& subKey, const std::string& name) {
     std::printf("%lu\n", static_cast<unsigned long>(data[0] | (data[1] << 8) | (data[2] << 16) |
                                                     (static_cast<DWORD>(data[3]) << 24)));
   } else {
-    for (std::size_t i = 0; i < data.size(); ++i) std::printf(i ? ",%02x" : "%02x", data[i]);
+    for (std::size_t i = 0; i < data.size(); ++i)
+      std::printf(i ? ",%02x" : "%02x", data[i]);
     std::printf("\n");
   }
   return 0;
@@ -159,20 +168,24 @@ int main(int argc, char** argv) {
       break;
     }
   }
-  if (args.empty()) return Usage();
+  if (args.empty())
+    return Usage();
   if (args[0] == "path" && args.size() == 1) {
     std::printf("%s\n", os::RegistryStorePath().c_str());
     return 0;
   }
-  if (args.size() < 2) return Usage();
+  if (args.size() < 2)
+    return Usage();
   HKEY root = nullptr;
   std::string subKey;
   if (!SplitRoot(args[1], root, subKey)) {
     std::fprintf(stderr, "regtool: unknown root in %s\n", args[1].c_str());
     return 2;
   }
-  if (args[0] == "set" && args.size() == 4) return Set(root, subKey, args[2], args[3], type);
-  if (args[0] == "get" && args.size() == 3) return Get(root, subKey, args[2]);
+  if (args[0] == "set" && args.size() == 4)
+    return Set(root, subKey, args[2], args[3], type);
+  if (args[0] == "get" && args.size() == 3)
+    return Get(root, subKey, args[2]);
   if (args[0] == "delete" && (args.size() == 2 || args.size() == 3)) {
     return Delete(root, subKey, args.size() == 3 ? &args[2] : nullptr);
   }

@@ -22,7 +22,8 @@ mode_t ModeOf(const std::string& path) {
 
 int EntriesIn(const std::string& folder) {
   int n = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++n;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder))
+    ++n;
   return n;
 }
 

@@ -19,12 +19,12 @@ TEST(CommandLineTest, SplitsArgumentsLikeTheClassicStartUpCode) {
       {"\"\"", {""}},
       {"a \"\" b", {"a", "", "b"}},
       {"\"unterminated quote", {"unterminated quote"}},
-      {"c:\\dir\\file", {"c:\\dir\\file"}},             // backslashes before no quote: literal
+      {"c:\\dir\\file", {"c:\\dir\\file"}},  // backslashes before no quote: literal
       {"a\\\\b", {"a\\\\b"}},
-      {"\\\"x\\\"", {"\"x\""}},                           // odd count: literal quote
-      {"\"a\\\\\" b", {"a\\", "b"}},                      // even count: backslashes halved, quote ends
-      {"a\\\\\\\"b", {"a\\\"b"}},                         // 3 backslashes + quote
-      {"\"say \"\"hi\"\"\"", {"say \"hi\""}},             // doubled quote inside quotes
+      {"\\\"x\\\"", {"\"x\""}},                // odd count: literal quote
+      {"\"a\\\\\" b", {"a\\", "b"}},           // even count: backslashes halved, quote ends
+      {"a\\\\\\\"b", {"a\\\"b"}},              // 3 backslashes + quote
+      {"\"say \"\"hi\"\"\"", {"say \"hi\""}},  // doubled quote inside quotes
       {"$(rm -rf ~) `id` ;|&", {"$(rm", "-rf", "~)", "`id`", ";|&"}},  // no shell meaning
   };
   for (const Case& c : cases) {

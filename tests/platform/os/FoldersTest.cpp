@@ -55,7 +55,11 @@ TEST(FoldersTest, PrivateTempFolderIsCreatedSafely) {
     std::function<void()> plant;
   } cases[] = {
       {"symbolic link to a folder", [&] { symlink(elsewhere.c_str(), expected.c_str()); }},
-      {"folder others can enter", [&] { mkdir(expected.c_str(), 0755); chmod(expected.c_str(), 0755); }},
+      {"folder others can enter",
+       [&] {
+         mkdir(expected.c_str(), 0755);
+         chmod(expected.c_str(), 0755);
+       }},
       {"plain file", [&] { WriteTextFile(expected, "x"); }},
   };
   for (const Case& c : cases) {

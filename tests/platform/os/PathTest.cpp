@@ -24,7 +24,8 @@ TEST(PathTest, NativePathMapsSeparatorsAndDrives) {
   };
   for (const Case& c : cases) {
     TScopedEnv root("PROJECT1_DRIVE_ROOT", c.root);
-    EXPECT_EQ(os::NativePath(c.name), c.expected) << c.name << " with root " << (c.root ? c.root : "(unset)");
+    EXPECT_EQ(os::NativePath(c.name), c.expected)
+        << c.name << " with root " << (c.root ? c.root : "(unset)");
   }
 }
 

@@ -15,7 +15,8 @@ namespace {
 // Starts program (argv[0] = its path) as our own child so that the test can reap it.
 pid_t Spawn(const std::string& program, const std::vector<std::string>& args) {
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const auto& a : args)
+    argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
@@ -47,7 +48,8 @@ bool FindEntry(DWORD pid, PROCESSENTRY32& found) {
 // Waits until the child has run its program (its name in the snapshot changes at exec).
 bool AwaitName(pid_t pid, const std::string& name, PROCESSENTRY32& entry) {
   for (int i = 0; i < 500; ++i) {
-    if (FindEntry(static_cast<DWORD>(pid), entry) && entry.szExeFile == name) return true;
+    if (FindEntry(static_cast<DWORD>(pid), entry) && entry.szExeFile == name)
+      return true;
     Sleep(10);
   }
   return false;
@@ -80,7 +82,8 @@ TEST(ProcessesTest, SnapshotFindsAChildByNameAndTerminateEndsIt) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << name;
-    EXPECT_FALSE(FindEntry(static_cast<DWORD>(child), entry)) << "an ended process leaves the snapshot";
+    EXPECT_FALSE(FindEntry(static_cast<DWORD>(child), entry))
+        << "an ended process leaves the snapshot";
   }
 }
 
@@ -99,7 +102,8 @@ TEST(ProcessesTest, RefusesBadHandlesSizesAndMissingProcesses) {
 
   // A process id that is free: a child that has been reaped.
   const pid_t gone = fork();
-  if (gone == 0) _exit(0);
+  if (gone == 0)
+    _exit(0);
   waitpid(gone, nullptr, 0);
   EXPECT_EQ(OpenProcess(PROCESS_TERMINATE, 0, static_cast<DWORD>(gone)), nullptr);
   EXPECT_EQ(OpenProcess(PROCESS_TERMINATE, 0, 0), nullptr);

@@ -6,7 +6,8 @@ namespace {
 
 std::vector<std::uint8_t> Bytes(std::initializer_list<int> values) {
   std::vector<std::uint8_t> out;
-  for (int v : values) out.push_back(static_cast<std::uint8_t>(v));
+  for (int v : values)
+    out.push_back(static_cast<std::uint8_t>(v));
   return out;
 }
 
@@ -60,7 +61,8 @@ TEST(RegistryStoreTest, ParsesEveryValueFormOfTheExportFormat) {
   EXPECT_EQ(os::TRegistryStore::FindValue(*key, "Gone"), nullptr);
   EXPECT_FALSE(store.KeyExists("HKEY_LOCAL_MACHINE\\SOFTWARE\\Removed\\Sub"));
   EXPECT_TRUE(store.KeyExists("HKEY_LOCAL_MACHINE\\SOFTWARE")) << "a parent of a listed key exists";
-  EXPECT_FALSE(store.KeyExists("HKEY_LOCAL_MACHINE\\SOFTWARE\\Video")) << "a name prefix is no parent";
+  EXPECT_FALSE(store.KeyExists("HKEY_LOCAL_MACHINE\\SOFTWARE\\Video"))
+      << "a name prefix is no parent";
 }
 
 TEST(RegistryStoreTest, RefusesMalformedTextNamingTheLine) {
@@ -107,7 +109,8 @@ TEST(RegistryStoreTest, SerializeAndParseRoundTripEveryValue) {
   };
   values[0].Data.assign(awkward.begin(), awkward.end());
   values[0].Data.push_back(0);
-  for (const auto& v : values) os::TRegistryStore::SetValue(key, v);
+  for (const auto& v : values)
+    os::TRegistryStore::SetValue(key, v);
   store.CreateKey("HKEY_CURRENT_USER\\Empty");
 
   os::TRegistryStore again;
@@ -124,7 +127,8 @@ TEST(RegistryStoreTest, SerializeAndParseRoundTripEveryValue) {
     EXPECT_EQ(got->Type, v.Type) << v.Name;
     EXPECT_EQ(got->Data, v.Data) << v.Name;
   }
-  EXPECT_NE(text.find("\"Text\"=\"a \\\"quote\\\", back\\\\slash; [brackets] = @\""), std::string::npos)
+  EXPECT_NE(text.find("\"Text\"=\"a \\\"quote\\\", back\\\\slash; [brackets] = @\""),
+            std::string::npos)
       << "plain strings stay readable";
 }
 

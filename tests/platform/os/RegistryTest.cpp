@@ -39,30 +39,35 @@ TEST_F(RegistryTest, WritesCreateTheStoreAndReadsFindItWithoutRegardToCase) {
   ASSERT_EQ(stat(store.c_str(), &st), 0) << "the store and its folder were created";
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "\\software\\videolan\\vlc\\", 0, KEY_ALL_ACCESS, &key),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegOpenKeyExA(HKEY_LOCAL_MACHINE, "\\software\\videolan\\vlc\\", 0, KEY_ALL_ACCESS, &key),
+      ERROR_SUCCESS);
   DWORD type = 0, size = 0;
   ASSERT_EQ(RegQueryValueExA(key, "VERSION", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
   EXPECT_EQ(type, REG_SZ);
   EXPECT_EQ(size, 7u) << "the size includes the terminating NUL";
   char small[3];
   DWORD smallSize = sizeof small;
-  EXPECT_EQ(RegQueryValueExA(key, "Version", nullptr, &type, reinterpret_cast<BYTE*>(small), &smallSize),
-            ERROR_MORE_DATA);
+  EXPECT_EQ(
+      RegQueryValueExA(key, "Version", nullptr, &type, reinterpret_cast<BYTE*>(small), &smallSize),
+      ERROR_MORE_DATA);
   EXPECT_EQ(smallSize, 7u);
   char text[16] = {};
   DWORD textSize = sizeof text;
-  ASSERT_EQ(RegQueryValueExA(key, "Version", nullptr, &type, reinterpret_cast<BYTE*>(text), &textSize),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegQueryValueExA(key, "Version", nullptr, &type, reinterpret_cast<BYTE*>(text), &textSize),
+      ERROR_SUCCESS);
   EXPECT_STREQ(text, "0.8.6b");
   EXPECT_EQ(RegQueryValueExA(key, "Missing", nullptr, &type, nullptr, &size), ERROR_FILE_NOT_FOUND);
 
   // Another process changes the store; the open key sees the new value at once.
   WriteTextFile(store,
-                "REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\VideoLAN\\VLC]\n\"Version\"=\"0.9\"\n", 0600);
+                "REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\VideoLAN\\VLC]\n\"Version\"=\"0.9\"\n",
+                0600);
   textSize = sizeof text;
-  ASSERT_EQ(RegQueryValueExA(key, "Version", nullptr, &type, reinterpret_cast<BYTE*>(text), &textSize),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegQueryValueExA(key, "Version", nullptr, &type, reinterpret_cast<BYTE*>(text), &textSize),
+      ERROR_SUCCESS);
   EXPECT_STREQ(text, "0.9");
   EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
   EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE) << "a closed handle is stale";
@@ -76,20 +81,21 @@ TEST_F(RegistryTest, FullAccessNeedsAWritableStore) {
     DWORD access;
     LONG result;
   } cases[] = {
-      {KEY_ALL_ACCESS, ERROR_ACCESS_DENIED},
-      {KEY_WRITE, ERROR_ACCESS_DENIED},
-      {KEY_SET_VALUE, ERROR_ACCESS_DENIED},
-      {KEY_READ, ERROR_SUCCESS},
+      {KEY_ALL_ACCESS, ERROR_ACCESS_DENIED}, {KEY_WRITE, ERROR_ACCESS_DENIED},
+      {KEY_SET_VALUE, ERROR_ACCESS_DENIED},  {KEY_READ, ERROR_SUCCESS},
       {KEY_QUERY_VALUE, ERROR_SUCCESS},
   };
   for (const Case& c : cases) {
     HKEY key = nullptr;
-    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\VideoLAN\\VLC", 0, c.access, &key), c.result)
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\VideoLAN\\VLC", 0, c.access, &key),
+              c.result)
         << std::hex << c.access;
-    if (key != nullptr) RegCloseKey(key);
+    if (key != nullptr)
+      RegCloseKey(key);
   }
   HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\VideoLAN\\VLC", 0, KEY_READ, &key), ERROR_SUCCESS);
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\VideoLAN\\VLC", 0, KEY_READ, &key),
+            ERROR_SUCCESS);
   const BYTE data[] = "x";
   EXPECT_EQ(RegSetValueExA(key, "Version", 0, REG_SZ, data, 2), ERROR_ACCESS_DENIED)
       << "a key opened for reading cannot write";
@@ -103,12 +109,14 @@ TEST_F(RegistryTest, RefusesNamesTheStoreCannotHoldAndCorruptStores) {
   const BYTE data[] = "x";
   EXPECT_EQ(RegSetValueExA(key, "two\nlines", 0, REG_SZ, data, 2), ERROR_INVALID_PARAMETER);
   HKEY sub = nullptr;
-  EXPECT_EQ(RegCreateKeyExA(key, "bad]name", KEY_ALL_ACCESS, &sub, nullptr), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(RegCreateKeyExA(key, "bad]name", KEY_ALL_ACCESS, &sub, nullptr),
+            ERROR_INVALID_PARAMETER);
   RegCloseKey(key);
 
   const std::string broken = "REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\A]\n\"v\"=garbage\n";
   WriteTextFile(store, broken, 0600);
   EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\A", 0, KEY_READ, &key), ERROR_BADDB);
-  EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\B", KEY_ALL_ACCESS, &key, nullptr), ERROR_BADDB);
+  EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\B", KEY_ALL_ACCESS, &key, nullptr),
+            ERROR_BADDB);
   EXPECT_EQ(ReadTextFile(store), broken) << "a store that cannot be read is never overwritten";
 }

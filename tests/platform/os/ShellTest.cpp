@@ -24,15 +24,21 @@ std::string AwaitFile(const std::string& path) {
 // A program that writes its name, arguments, session and folder into a record file.
 std::string RecorderScript(const std::string& record) {
   return "#!/bin/sh\n"
-         "{ printf 'name=%s\\n' \"$(basename \"$0\")\"; for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done;"
+         "{ printf 'name=%s\\n' \"$(basename \"$0\")\"; for a in \"$@\"; do printf 'arg=%s\\n' "
+         "\"$a\"; done;"
          " printf 'pid=%s\\n' $$; printf 'ppid=%s\\n' $PPID;"
-         " printf 'sid=%s\\n' \"$(cut -d' ' -f6 /proc/$$/stat)\"; printf 'cwd=%s\\n' \"$(pwd)\"; } > '" + record + ".part'\n"
-         "mv '" + record + ".part' '" + record + "'\n";
+         " printf 'sid=%s\\n' \"$(cut -d' ' -f6 /proc/$$/stat)\"; printf 'cwd=%s\\n' \"$(pwd)\"; } "
+         "> '" +
+         record +
+         ".part'\n"
+         "mv '" +
+         record + ".part' '" + record + "'\n";
 }
 
 std::string Field(const std::string& record, const std::string& name) {
   const std::size_t at = record.find(name + "=");
-  if (at == std::string::npos) return {};
+  if (at == std::string::npos)
+    return {};
   const std::size_t end = record.find('\n', at);
   return record.substr(at + name.size() + 1, end - at - name.size() - 1);
 }
@@ -41,7 +47,8 @@ class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override { unique = "p1rec" + std::to_string(getpid()); }
   void TearDown() override {
-    for (const std::string& file : programFolderFiles) unlink(file.c_str());
+    for (const std::string& file : programFolderFiles)
+      unlink(file.c_str());
   }
 
   // Places a file in the test program's own folder (the first place a bare name is searched).
@@ -89,7 +96,8 @@ TEST_F(ShellTest, SearchesProgramFolderThenPathWithTheExeFallback) {
 
   // With the full name on PATH, that one wins over the stripped name in the program's folder.
   WriteTextFile(pathB + "/" + name + ".exe", "#!/bin/sh\n", 0755);
-  EXPECT_EQ(os::FindProgram(name + ".exe", "", TSearchFor::kExecutable), pathB + "/" + name + ".exe");
+  EXPECT_EQ(os::FindProgram(name + ".exe", "", TSearchFor::kExecutable),
+            pathB + "/" + name + ".exe");
 
   unlink(inProgram.c_str());
   EXPECT_EQ(os::FindProgram(name, "", TSearchFor::kExecutable), pathA + "/" + name);
@@ -123,13 +131,15 @@ TEST_F(ShellTest, StartsDetachedWithWindowsStyleParametersAndNoShell) {
   const std::string playlistFolder = dir.Path();
   const std::string expectedArgs =
       "arg=" + playlistFolder.substr(0, playlistFolder.find(' ')) + "\n" +  // unquoted: split
-      "arg=" + playlist.substr(playlist.find(' ') + 1, playlist.rfind(' ') - playlist.find(' ') - 1) +
-      "\n" + "arg=" + playlist.substr(playlist.rfind(' ') + 1) + "\n" + "arg=" + playlist + "\n" +
+      "arg=" +
+      playlist.substr(playlist.find(' ') + 1, playlist.rfind(' ') - playlist.find(' ') - 1) + "\n" +
+      "arg=" + playlist.substr(playlist.rfind(' ') + 1) + "\n" + "arg=" + playlist + "\n" +
       "arg=$(touch\narg=" + marker + ")\narg=`touch\narg=" + marker + "`;x\n";
   EXPECT_NE(got.find(expectedArgs), std::string::npos) << got;
   EXPECT_NE(access(marker.c_str(), F_OK), 0) << "no shell ever interpreted the parameters";
 
-  EXPECT_NE(Field(got, "sid"), std::to_string(getsid(0))) << "the program runs in a session of its own";
+  EXPECT_NE(Field(got, "sid"), std::to_string(getsid(0)))
+      << "the program runs in a session of its own";
   EXPECT_NE(Field(got, "ppid"), std::to_string(getpid())) << "the program is not our child";
   errno = 0;
   EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
@@ -157,13 +167,17 @@ TEST_F(ShellTest, ReportsFailuresWithTheClassicCodes) {
       {"document without an opener", "open", document, SE_ERR_NOASSOC},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ShellExecuteResult(ShellExecuteA(0, c.verb, c.file.c_str(), nullptr, nullptr, SW_SHOWNORMAL)),
+    EXPECT_EQ(ShellExecuteResult(
+                  ShellExecuteA(0, c.verb, c.file.c_str(), nullptr, nullptr, SW_SHOWNORMAL)),
               c.result)
         << c.what;
   }
-  EXPECT_EQ(WinExec((unique + "-missing.exe").c_str(), SW_SHOWNORMAL), static_cast<UINT>(ERROR_FILE_NOT_FOUND));
-  EXPECT_EQ(WinExec(("\"" + (dir / "no folder/x") + "\"").c_str(), SW_SHOWNORMAL), static_cast<UINT>(ERROR_PATH_NOT_FOUND));
-  EXPECT_EQ(WinExec(("\"" + garbage + "\"").c_str(), SW_SHOWNORMAL), static_cast<UINT>(ERROR_BAD_FORMAT));
+  EXPECT_EQ(WinExec((unique + "-missing.exe").c_str(), SW_SHOWNORMAL),
+            static_cast<UINT>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(WinExec(("\"" + (dir / "no folder/x") + "\"").c_str(), SW_SHOWNORMAL),
+            static_cast<UINT>(ERROR_PATH_NOT_FOUND));
+  EXPECT_EQ(WinExec(("\"" + garbage + "\"").c_str(), SW_SHOWNORMAL),
+            static_cast<UINT>(ERROR_BAD_FORMAT));
 }
 
 TEST_F(ShellTest, OpenHandsDocumentsToTheDesktopOpenerInTheGivenFolder) {
@@ -184,7 +198,8 @@ TEST_F(ShellTest, OpenHandsDocumentsToTheDesktopOpenerInTheGivenFolder) {
 TEST_F(ShellTest, WinExecFindsTheProgramBesideUsAndSplitsTheRest) {
   const std::string record = dir / "restart";
   InProgramFolder(unique, RecorderScript(record), 0755);
-  EXPECT_EQ(WinExec((unique + ".exe first \"second arg\"").c_str(), SW_SHOWNORMAL), kWinExecSuccess);
+  EXPECT_EQ(WinExec((unique + ".exe first \"second arg\"").c_str(), SW_SHOWNORMAL),
+            kWinExecSuccess);
   const std::string got = AwaitFile(record);
   EXPECT_NE(got.find("arg=first\narg=second arg\n"), std::string::npos) << got;
 

@@ -19,9 +19,11 @@ struct TRun {
 // Runs the tool with args, no shell involved, and collects its standard output.
 TRun Regtool(const std::vector<std::string>& args) {
   int pipeFds[2];
-  if (pipe(pipeFds) != 0) return {};
+  if (pipe(pipeFds) != 0)
+    return {};
   std::vector<char*> argv{const_cast<char*>(REGTOOL_PATH)};
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const auto& a : args)
+    argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
@@ -35,7 +37,8 @@ TRun Regtool(const std::vector<std::string>& args) {
   TRun run;
   char buffer[256];
   ssize_t n;
-  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) run.out.append(buffer, static_cast<std::size_t>(n));
+  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+    run.out.append(buffer, static_cast<std::size_t>(n));
   close(pipeFds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -50,8 +53,12 @@ TEST(RegtoolTest, InstallsTheVersionThatTheProgramReads) {
   const std::string store = dir / "registry.reg";
   TScopedEnv env("PROJECT1_REGISTRY", store.c_str());
 
-  EXPECT_EQ(Regtool({"set", "HKEY_LOCAL_MACHINE\\SOFTWARE\\VideoLAN\\VLC\\", "Version", "0.8.6b"}).status, 0);
-  EXPECT_EQ(Regtool({"set", "HKLM\\SOFTWARE\\VideoLAN\\VLC", "Build", "0x10", "--type", "dword"}).status, 0);
+  EXPECT_EQ(
+      Regtool({"set", "HKEY_LOCAL_MACHINE\\SOFTWARE\\VideoLAN\\VLC\\", "Version", "0.8.6b"}).status,
+      0);
+  EXPECT_EQ(
+      Regtool({"set", "HKLM\\SOFTWARE\\VideoLAN\\VLC", "Build", "0x10", "--type", "dword"}).status,
+      0);
   EXPECT_EQ(Regtool({"set", "hklm\\SOFTWARE\\Other", "@", "01,ff", "--type", "binary"}).status, 0);
 
   TRegistry reg;
@@ -81,7 +88,8 @@ TEST(RegtoolTest, InstallsTheVersionThatTheProgramReads) {
   };
   for (const Case& c : failures) {
     std::string line;
-    for (const auto& a : c.args) line += a + " ";
+    for (const auto& a : c.args)
+      line += a + " ";
     EXPECT_EQ(Regtool(c.args).status, c.status) << line;
   }
   EXPECT_EQ(Regtool({"delete", "HKLM\\SOFTWARE\\VideoLAN\\VLC", "Version"}).status, 0);
