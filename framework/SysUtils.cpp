@@ -384,7 +384,8 @@ std::string FloatToStr(double value) {
 }
 
 std::string FormatFloat(const std::string& format, double value) {
-  if (format.empty())
+  // Infinities and NaN have no digits to place; they read as FloatToStr writes them.
+  if (format.empty() || !std::isfinite(value))
     return FloatToStr(value);
   const std::vector<std::string> sections = SplitSections(format);
   const NumberPattern first = ParseSection(sections[0]);

@@ -36,8 +36,9 @@ bool TryStrToFloat(const std::string& text, double& value);
 // up to three sections "positive;negative;zero" made of "0" (digit), "#" (digit if significant),
 // "." (decimal point), "," (thousands grouping anywhere before the point), literal text in single
 // or double quotes, and any other character as itself. Values are rounded half away from zero at
-// the last decimal place, as decimal numbers. An empty format gives FloatToStr. Exponent
-// notation ("E+"/"E-") is not supported and raises EConvertError.
+// the last decimal place, as decimal numbers. An empty format, an infinity and NaN give
+// FloatToStr ("INF", "-INF", "NAN"). Exponent notation ("E+"/"E-") is not supported and raises
+// EConvertError.
 std::string FormatFloat(const std::string& format, double value);
 // Shortest text with up to 15 significant digits, "." as the decimal separator.
 std::string FloatToStr(double value);

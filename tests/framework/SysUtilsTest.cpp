@@ -120,6 +120,9 @@ TEST(SysUtilsTest, FormatFloatUsesPointAndRoundsHalfAwayFromZero) {
     EXPECT_EQ(FormatFloat(c.format, c.value), c.text) << c.format << " with " << c.value;
   }
   EXPECT_THROW(FormatFloat("0.00E+00", 1), EConvertError);
+  EXPECT_EQ(FormatFloat("0.00", INFINITY), "INF");
+  EXPECT_EQ(FormatFloat("#,##0", -INFINITY), "-INF");
+  EXPECT_EQ(FormatFloat("0", NAN), "NAN");
   EXPECT_DOUBLE_EQ(StrToFloat("1.5"), 1.5);
   EXPECT_DOUBLE_EQ(StrToFloat(" -2.5e2 "), -250);
   EXPECT_DOUBLE_EQ(StrToFloat(".5"), 0.5);
