@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -94,14 +95,22 @@ std::vector<TProcessInfo> ListProcesses() {
     const std::size_t close = stat.rfind(')');
     if (close == std::string::npos)
       continue;
-    char state = 0;
-    int parent = 0;
-    long threads = 0;
-    if (std::sscanf(stat.c_str() + close + 1,
-                    " %c %d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %ld",
-                    &state, &parent, &threads) < 2) {
-      continue;
+    // Fields from the state on, separated by blanks: 0 state, 1 parent, 17 thread count.
+    std::vector<std::string> fields;
+    std::size_t pos = close + 1;
+    while (pos < stat.size() && fields.size() < 18) {
+      while (pos < stat.size() && stat[pos] == ' ')
+        ++pos;
+      const std::size_t end = std::min(stat.find(' ', pos), stat.size());
+      if (end > pos)
+        fields.push_back(stat.substr(pos, end - pos));
+      pos = end;
     }
+    if (fields.size() < 18 || fields[0].empty())
+      continue;
+    const char state = fields[0][0];
+    const long parent = std::strtol(fields[1].c_str(), nullptr, 10);
+    const long threads = std::strtol(fields[17].c_str(), nullptr, 10);
     if (state == 'Z')
       continue;  // Ended, waiting for its parent; nothing left to terminate.
     info.ParentPid = static_cast<DWORD>(parent);
