@@ -52,10 +52,16 @@ std::string TempFolder() {
       folder += '/';
     return folder;
   }
-  // Chosen once per process, so a fallback folder stays the same for the whole run.
-  static std::once_flag once;
+  // Kept for the run, so that a fallback folder stays the same, and checked again on every call:
+  // a folder removed meanwhile (by a cleaner of /tmp) is made anew.
+  static std::mutex mutex;
   static std::string privateFolder;
-  std::call_once(once, [] { privateFolder = PrivateTempFolder("/tmp", getuid()); });
+  std::lock_guard lock(mutex);
+  const uid_t uid = getuid();
+  if (privateFolder.empty() ||
+      !IsPrivateFolder(privateFolder.substr(0, privateFolder.size() - 1), uid)) {
+    privateFolder = PrivateTempFolder("/tmp", uid);
+  }
   return privateFolder;
 }
 
