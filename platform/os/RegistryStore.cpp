@@ -181,7 +181,8 @@ std::string NormalizeKeyPath(const std::string& path) {
 
 bool TRegistryStore::Parse(const std::string& text, std::string& error) {
   fKeys.clear();
-  // Logical lines: a line ending in "\" continues on the next one.
+  // Logical lines: a value line ending in "\" continues on the next one (long hex lists are
+  // wrapped so). Comments and key lines never continue.
   std::vector<std::pair<int, std::string>> lines;
   std::size_t start = 0;
   int number = 0;
@@ -198,7 +199,9 @@ bool TRegistryStore::Parse(const std::string& text, std::string& error) {
     } else {
       lines.emplace_back(number, std::string(line));
     }
-    continued = !lines.back().second.empty() && lines.back().second.back() == '\\';
+    const std::string& logical = lines.back().second;
+    continued = !logical.empty() && logical.back() == '\\' && logical.front() != ';' &&
+                logical.front() != '[';
     if (continued)
       lines.back().second.pop_back();
   }

@@ -29,6 +29,8 @@ TEST(RegistryStoreTest, ParsesEveryValueFormOfTheExportFormat) {
       "\"Empty\"=hex:\r\n"
       "\"Gone\"=\"x\"\r\n"
       "\"Gone\"=-\n"
+      "; a comment ending in a backslash \\\n"
+      "\"AfterComment\"=\"kept\"\n"
       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Removed\\Sub]\n"
       "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Removed]\n";
   os::TRegistryStore store;
@@ -59,6 +61,8 @@ TEST(RegistryStoreTest, ParsesEveryValueFormOfTheExportFormat) {
   ASSERT_NE(quoted, nullptr);
   EXPECT_EQ(std::string(quoted->Data.begin(), quoted->Data.end() - 1), "say \"hi\" c:\\dir");
   EXPECT_EQ(os::TRegistryStore::FindValue(*key, "Gone"), nullptr);
+  EXPECT_NE(os::TRegistryStore::FindValue(*key, "AfterComment"), nullptr)
+      << "comments do not continue";
   EXPECT_FALSE(store.KeyExists("HKEY_LOCAL_MACHINE\\SOFTWARE\\Removed\\Sub"));
   EXPECT_TRUE(store.KeyExists("HKEY_LOCAL_MACHINE\\SOFTWARE")) << "a parent of a listed key exists";
   EXPECT_FALSE(store.KeyExists("HKEY_LOCAL_MACHINE\\SOFTWARE\\Video"))
