@@ -39,6 +39,16 @@ bool IsBelow(std::string_view key, std::string_view parent) {
          SameText(key.substr(0, parent.size()), parent);
 }
 
+// Every key lies below one of the roots the registry services know.
+bool IsRootName(std::string_view name) {
+  for (const char* root : {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE",
+                           "HKEY_USERS", "HKEY_CURRENT_CONFIG"}) {
+    if (SameText(name, root))
+      return true;
+  }
+  return false;
+}
+
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
     s.remove_prefix(1);
@@ -238,6 +248,9 @@ bool TRegistryStore::Parse(const std::string& text, std::string& error) {
       const std::string path = NormalizeKeyPath(std::string(name));
       if (path.empty())
         return fail(line, "empty key name");
+      if (!IsRootName(std::string_view(path).substr(0, path.find('\\')))) {
+        return fail(line, "unknown root key \"" + path.substr(0, path.find('\\')) + "\"");
+      }
       if (remove) {
         DeleteKey(path);
         current = nullptr;

@@ -12,7 +12,8 @@
 //   "Blob"=hex:01,02,ff                   REG_BINARY; hex(N): any other type N, a trailing
 //   "Path"=hex(2):25,00,00                "\" continues the byte list on the next line
 //
-// Lines beginning with ";" are comments; "[-key]" removes a key with its subkeys and "name"=-
+// Every key path begins with a root's full name (HKEY_CLASSES_ROOT, HKEY_CURRENT_USER,
+// HKEY_LOCAL_MACHINE, HKEY_USERS, HKEY_CURRENT_CONFIG). Lines beginning with ";" are comments; "[-key]" removes a key with its subkeys and "name"=-
 // removes a value, as in an import file.
 #pragma once
 
