@@ -299,8 +299,7 @@ TEST_F(LauncherProgramTest, SignalsToTheLauncherReachThePlayer) {
     ASSERT_TRUE(AwaitRecord().Present);
     ASSERT_EQ(::kill(launcher, c.signal), 0);
     EXPECT_EQ(Finish(launcher), c.expected) << fErrors;
-    if (c.playerIgnoresTerm)
-      fEnvironment.pop_back();
+    UnsetVariable("STROB_TEST_IGNORE_TERM");
   }
 }
 
