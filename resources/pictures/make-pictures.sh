@@ -120,3 +120,21 @@ cone() {
   finish "$tmp" cone.png
 }
 cone
+
+# Each picture must have exactly the size of the control that shows it (they are not stretched)
+# and see-through corners, so that it sits on the skinned background without a box around it.
+check_picture() {  # check_picture FILE WIDTH HEIGHT
+  local size corner centre
+  size=$("$convert" "$1" -format '%wx%h' info:)
+  corner=$("$convert" "$1" -format '%[fx:int(255*p{0,0}.a)]' info:)
+  centre=$("$convert" "$1" -format '%[fx:int(255*maxima.a)]' info:)
+  if [[ $size != "$2x$3" || $corner != 0 || $centre != 255 ]]; then
+    echo "make-pictures: $1 is $size with corner alpha $corner and top alpha $centre;" \
+      "expected $2x$3, 0 and 255" >&2
+    exit 1
+  fi
+}
+check_picture check.png 45 46
+check_picture cross.png 44 45
+check_picture banner.png 250 37
+check_picture cone.png 92 86
