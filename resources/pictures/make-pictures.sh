@@ -33,7 +33,7 @@ finish() {
 # a soft highlight on the upper half and a white symbol with a faint shadow.
 round_button() {
   local name=$1 width=$2 height=$3 light=$4 dark=$5 rim=$6 symbol=$7
-  local s=8 w=$(($2 * 8)) h=$(($3 * 8))
+  local w=$(($2 * 8)) h=$(($3 * 8))
   local cx=$((w / 2)) cy=$((h / 2)) r=$(((w < h ? w : h) / 2 - 14))
   local tmp
   tmp=$(mktemp --suffix=.png)
@@ -54,7 +54,7 @@ round_button() {
     -fill none -stroke 'rgba(0,0,0,0.35)' -strokewidth 40 \
     -draw "stroke-linecap round stroke-linejoin round translate 0,7 $symbol" \
     -stroke white -strokewidth 36 -draw "stroke-linecap round stroke-linejoin round $symbol" \
-    -filter Triangle -resize ${width}x${height}! "$tmp"
+    -filter Triangle -resize "${width}x${height}!" "$tmp"
   finish "$tmp" "$name"
 }
 
@@ -69,7 +69,7 @@ banner() {
   local w=1000 h=148 tmp title_at='+70+3' version_at='+748+-24'
   tmp=$(mktemp --suffix=.png)
   local text=(-pointsize 130 -annotate "$title_at" STROBIX -pointsize 54 -annotate "$version_at" V1.0)
-  local canvas=(-size ${w}x${h} xc:none -font "$bold_font" -gravity west)
+  local canvas=(-size "${w}x${h}" xc:none -font "$bold_font" -gravity west)
   "$convert" \
     \( "${canvas[@]}" -fill '#2a1a00' -stroke '#2a1a00' -strokewidth 16 "${text[@]}" \
        -channel A -evaluate multiply 0.55 +channel -blur 0x7 -geometry +5+7 \) \
