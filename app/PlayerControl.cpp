@@ -1,0 +1,60 @@
+#include "app/PlayerControl.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "framework/SysUtils.h"
+#include "platform/os/Processes.h"
+#include "platform/os/Shell.h"
+
+namespace {
+
+constexpr std::string_view kExeExtension = ".exe";
+
+std::string_view FileNamePart(std::string_view field) {
+  const std::size_t separator = field.find_last_of("\\/:");
+  return separator == std::string_view::npos ? field : field.substr(separator + 1);
+}
+
+bool EndsWithExe(std::string_view name) {
+  return name.size() > kExeExtension.size() &&
+         SameText(name.substr(name.size() - kExeExtension.size()), kExeExtension);
+}
+
+}  // namespace
+
+bool ExecutableNameMatches(const std::string& exeField, const std::string& name) {
+  const std::string_view field = exeField;
+  const std::string_view fileName = FileNamePart(field);
+  if (SameText(fileName, name) || SameText(field, name))
+    return true;
+  if (!EndsWithExe(name))
+    return false;
+  const std::string_view bare =
+      std::string_view(name).substr(0, name.size() - kExeExtension.size());
+  return SameText(fileName, bare) || SameText(field, bare);
+}
+
+void KillTask(const std::string& name) {
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE)
+    return;
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof(PROCESSENTRY32);
+  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+    // The field ends at its first NUL and holds at most 260 bytes.
+    const std::string field(entry.szExeFile, strnlen(entry.szExeFile, sizeof entry.szExeFile));
+    if (!ExecutableNameMatches(field, name))
+      continue;
+    if (const HANDLE process = OpenProcess(PROCESS_TERMINATE, 0, entry.th32ProcessID)) {
+      TerminateProcess(process, 0);
+      CloseHandle(process);
+    }
+  }
+  CloseHandle(snapshot);
+}
+
+int StartPlayer(std::uintptr_t owner, const std::string& playlistPath) {
+  return ShellExecuteResult(ShellExecuteA(owner, nullptr, kPlayerLaunchName, playlistPath.c_str(),
+                                          nullptr, SW_SHOWNORMAL));
+}

@@ -1,0 +1,32 @@
+// Control of the external player: terminating every running player process by executable name,
+// and starting the player on the playlist through the shell.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The name every player process is terminated by, and the name the player is started as.
+inline constexpr char kPlayerTerminateName[] = "Strob.exe";
+inline constexpr char kPlayerLaunchName[] = "strob.exe";
+
+// Whether a process snapshot's executable field names the program `name`. Letter case of ASCII
+// letters is ignored. The field matches when it equals name as a whole, or when its file-name
+// part (the text after its last "\", "/" or ":") does. A name with a prefix or a further
+// extension ("xStrob.exe", "Strob.exe.bak") does not match.
+//
+// Port rule: programs here carry no ".exe". The shell starts "strob.exe" as the program "strob"
+// when only that exists, so a name ending in ".exe" also matches a field (or file-name part)
+// equal to the name without ".exe": "Strob.exe" matches a process "strob", which is what the
+// launched player is called here.
+bool ExecutableNameMatches(const std::string& exeField, const std::string& name);
+
+// Terminates every process whose executable matches name (ExecutableNameMatches), walking a
+// snapshot of all processes. A process that cannot be opened is passed over; nothing is
+// reported, and nothing waits for the processes to end.
+void KillTask(const std::string& name);
+
+// Starts "strob.exe" through the shell (no verb, no working directory, SW_SHOWNORMAL) with
+// playlistPath as its parameters, unquoted: a path with blanks reaches the player as several
+// arguments, which the player launcher joins again. owner is the main window's handle value.
+// Returns the shell's result (above 32 on success); the caller does not check it.
+int StartPlayer(std::uintptr_t owner, const std::string& playlistPath);
