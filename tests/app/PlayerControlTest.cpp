@@ -115,13 +115,20 @@ TEST(PlayerControlTest, KillTaskEndsEveryMatchingProcessAndNoOther) {
 
   for (std::size_t i = 0; i < pids.size(); ++i) {
     const std::string& path = copies[i].path;
+    // The kill is sent before KillTask returns; the victim is reaped within moments.
+    int status = 0;
+    pid_t reaped = 0;
+    for (int tries = 0; tries < (copies[i].dies ? 500 : 1) && reaped == 0; ++tries) {
+      if ((reaped = waitpid(pids[i], &status, WNOHANG)) == 0 && copies[i].dies)
+        Sleep(10);
+    }
     if (copies[i].dies) {
-      int status = 0;
-      ASSERT_EQ(waitpid(pids[i], &status, 0), pids[i]) << path;
-      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << path;
+      EXPECT_EQ(reaped, pids[i]) << path << " must be terminated";
+      EXPECT_TRUE(reaped == pids[i] && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << path;
     } else {
-      int status = 0;
-      EXPECT_EQ(waitpid(pids[i], &status, WNOHANG), 0) << path << " must survive";
+      EXPECT_EQ(reaped, 0) << path << " must survive";
+    }
+    if (reaped == 0) {
       kill(pids[i], SIGKILL);
       waitpid(pids[i], &status, 0);
     }

@@ -1,0 +1,65 @@
+// The sequences behind the main window's handlers, in the order the window runs their steps, so
+// that each handler is one call. The window is reached through TMainWindowView; the player
+// operations can be replaced (tests record them instead of terminating processes).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/Settings.h"
+
+class TMainWindowView;
+class TStrings;
+
+struct TPlayerOperations {
+  std::function<void(const std::string& name)> KillTask;
+  std::function<int(std::uintptr_t owner, const std::string& playlistPath)> StartPlayer;
+
+  // KillTask and StartPlayer of app/PlayerControl.h.
+  static TPlayerOperations System();
+};
+
+inline constexpr char kStartPageFileName[] = "main.htm";
+
+class TMainWindowLogic {
+ public:
+  // programDir is the executable's folder with its trailing separator (ProgramDir).
+  TMainWindowLogic(TMainWindowView& view, std::string programDir,
+                   TPlayerOperations player = TPlayerOperations::System());
+
+  const std::string& ProgramDir() const { return fProgramDir; }
+  const TSettingsFile& Settings() const { return fSettings; }
+
+  // FormCreate: the hidden fields get the Program Files and temporary folders.
+  void FormCreate();
+
+  // FormShow: the player-library check (its errors go to a message box with the error report
+  // and the label keeps its caption), then the settings are loaded into the fields, then the
+  // connect button is gated on the label; for any caption but the required one the cross is
+  // shown and the update window runs modally before this returns. Errors of the gating are
+  // reported in a message box too. Nothing escapes.
+  void FormShow();
+
+  // The local start page, ProgramDir + "main.htm", navigated to on every activation.
+  std::string StartPagePath() const { return fProgramDir + kStartPageFileName; }
+
+  // FormClose: terminates every player process, then saves the fields. A failed save escapes
+  // (EIniFileException "Unable to write to " + path): the framework reports it and, since the
+  // handler did not finish, the window stays open.
+  void FormClose();
+
+  // Step 3 of the connect: memoLines (Memo1's lines) get the playlist and are saved to
+  // TempFolderText() + "lst.m3u". A failure escapes as EFCreateError and ends the connect.
+  void WriteConnectPlaylist(TStrings& memoLines);
+
+  // Steps 1-3 of a completed document: terminates every player process, then starts the player
+  // on TempFolderText() + "lst.m3u". The shell's result is not checked.
+  void RestartPlayer(std::uintptr_t owner);
+
+ private:
+  TMainWindowView& fView;
+  std::string fProgramDir;
+  TSettingsFile fSettings;
+  TPlayerOperations fPlayer;
+};

@@ -1,0 +1,37 @@
+// What the main window's handlers read and change on the window, as an interface: the form
+// implements it over its controls, and tests implement it with a recorder.
+#pragma once
+
+#include <string>
+
+class TMainWindowView {
+ public:
+  virtual ~TMainWindowView() = default;
+
+  // The address field FtpServerEdit and the password field PasswordEdit.
+  virtual std::string AddressText() const = 0;
+  virtual void SetAddressText(const std::string& text) = 0;
+  virtual std::string PasswordText() const = 0;
+  virtual void SetPasswordText(const std::string& text) = 0;
+
+  // The hidden fields: Edit1 (Program Files folder) and Edit2 (temporary folder).
+  virtual std::string ProgramFilesText() const = 0;
+  virtual void SetProgramFilesText(const std::string& text) = 0;
+  virtual std::string TempFolderText() const = 0;
+  virtual void SetTempFolderText(const std::string& text) = 0;
+
+  // The status label skLabelFX1.
+  virtual std::string StatusCaption() const = 0;
+  virtual void SetStatusCaption(const std::string& caption) = 0;
+
+  // Button1, the connect button.
+  virtual void SetConnectEnabled(bool enabled) = 0;
+  // Makes Image3 (the red cross over the green check) visible.
+  virtual void ShowLibraryCross() = 0;
+  // Shows the update window modally; returns once it has closed.
+  virtual void ShowUpdateWindowModal() = 0;
+  // A message box with the text and an OK button; returns once it has closed.
+  virtual void ShowErrorBox(const std::string& text) = 0;
+  // Repaints the whole window.
+  virtual void RepaintWindow() = 0;
+};
