@@ -12,6 +12,7 @@
 
 #include "app/Playlist.h"
 #include "app/SystemFolders.h"
+#include "framework/TStringList.h"
 #include "platform/os/Processes.h"
 #include "platform/os/Shell.h"
 #include "tests/platform/os/TempDir.h"
@@ -176,3 +177,37 @@ TEST(PlayerControlTest, AMissingPlayerIsTheShellsFileNotFound) {
   TScopedEnv searchPath{"PATH", dir.Path().c_str()};
   EXPECT_EQ(StartPlayer(0, dir / "lst.m3u"), SE_ERR_FNF);
 }
+
+#ifdef P1_LAUNCHER_PATH
+// The whole road of a start: the client passes the playlist path unquoted, the shell splits it
+// at its blanks, and the player launcher joins the pieces again for the player it chooses.
+TEST(PlayerControlTest, TheLauncherHandsThePlayerTheWholePlaylistPath) {
+  TTempDir dir{"p1 launcher run"};
+  const std::string bin = dir / "bin dir";
+  const std::string record = dir / "player args.txt";
+  std::filesystem::create_directories(bin);
+  std::filesystem::copy_file(P1_LAUNCHER_PATH, bin + "/strob");
+  const std::string recorder = bin + "/recorder";
+  WriteTextFile(recorder,
+                "#!/bin/sh\n"
+                "out='" +
+                    record +
+                    "'\n"
+                    "{ echo \"$#\"; for a in \"$@\"; do echo \"[$a]\"; done; } > \"$out.tmp\"\n"
+                    "mv \"$out.tmp\" \"$out\"\n",
+                0755);
+  const std::string temp = dir / "temp folder/";
+  std::filesystem::create_directories(temp);
+  const std::string path = std::string(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "");
+  TScopedEnv searchPath{"PATH", (bin + ":" + path).c_str()};
+  TScopedEnv player{"STROB_PLAYER", recorder.c_str()};
+  TScopedEnv config{"STROB_CONFIG", (dir / "no such config").c_str()};
+
+  TStringList memo;
+  const std::string playlist = PlaylistPath(temp);
+  WritePlaylist(memo, playlist, "pw", "127.0.0.1");
+  EXPECT_GT(StartPlayer(0, playlist), 32);
+  // Both folders of the path hold blanks; the player is given the one path it can open.
+  EXPECT_EQ(ReadWhenPresent(record), "1\n[" + playlist + "]\n");
+}
+#endif
