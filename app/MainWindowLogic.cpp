@@ -1,9 +1,12 @@
 #include "app/MainWindowLogic.h"
 
+#include <exception>
+
 #include "app/MainWindowView.h"
 #include "app/PlayerControl.h"
 #include "app/PlayerLibrary.h"
 #include "app/Playlist.h"
+#include "app/ReceiverUrl.h"
 #include "app/SystemFolders.h"
 
 TPlayerOperations TPlayerOperations::System() {
@@ -55,6 +58,29 @@ void TMainWindowLogic::FormClose() {
   fSettings.Save({fView.AddressText(), fView.PasswordText()});
 }
 
+void TMainWindowLogic::Connect() {
+  fView.ShowReceiverBrowser();
+  fView.SetReceiverBrowserVisible(true);
+  fView.SetReceiverBrowserSilent(true);
+  WriteConnectPlaylist(fView.PlaylistMemoLines());
+  // The fields are read afresh at each step: a nested handler may have run in between.
+  if (fView.AddressText().empty())
+    fView.SetConnectEnabled(false);
+  else
+    fView.ProcessMessages();
+  if (fView.PasswordText().empty())
+    fView.SetConnectEnabled(false);
+  else
+    fView.ProcessMessages();
+  try {
+    fView.SetReceiverBrowserSilent(true);
+    fView.NavigateReceiverBrowser(
+        ReceiverUrl(fView.PasswordText(), fView.AddressText(), kZapPagePath));
+  } catch (const std::exception& e) {
+    fView.ShowErrorBox(e.what());
+  }
+}
+
 void TMainWindowLogic::WriteConnectPlaylist(TStrings& memoLines) {
   WritePlaylist(memoLines, PlaylistPath(fView.TempFolderText()), fView.PasswordText(),
                 fView.AddressText());
@@ -63,4 +89,12 @@ void TMainWindowLogic::WriteConnectPlaylist(TStrings& memoLines) {
 void TMainWindowLogic::RestartPlayer(std::uintptr_t owner) {
   fPlayer.KillTask(kPlayerTerminateName);
   fPlayer.StartPlayer(owner, PlaylistPath(fView.TempFolderText()));
+}
+
+void TMainWindowLogic::DocumentComplete(std::uintptr_t owner, const THttpGet& get) {
+  RestartPlayer(owner);
+  fView.RepaintStatusLabel();
+  const std::string reply =
+      get(ReceiverUrl(fView.PasswordText(), fView.AddressText(), kCurrentChannelPath));
+  fView.SetStatusCaption("  " + reply);
 }

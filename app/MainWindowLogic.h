@@ -49,13 +49,27 @@ class TMainWindowLogic {
   // handler did not finish, the window stays open.
   void FormClose();
 
+  // Button1Click: shows the receiver browser (Visible, then Silent), writes the playlist through
+  // the memo, disables the connect button for an empty address and again for an empty password
+  // (processing pending messages for a filled one), and navigates the receiver browser to the zap
+  // page. A playlist that cannot be written escapes as EFCreateError and ends the connect there;
+  // an error of the navigation is shown in a message box with its text.
+  void Connect();
+
   // Step 3 of the connect: memoLines (Memo1's lines) get the playlist and are saved to
-  // TempFolderText() + "lst.m3u". A failure escapes as EFCreateError and ends the connect.
+  // TempFolderText() + "lst.m3u". A failure escapes as EFCreateError.
   void WriteConnectPlaylist(TStrings& memoLines);
 
   // Steps 1-3 of a completed document: terminates every player process, then starts the player
   // on TempFolderText() + "lst.m3u". The shell's result is not checked.
   void RestartPlayer(std::uintptr_t owner);
+
+  // web1DocumentComplete: restarts the player, repaints the status label, fetches the current
+  // channel with get (the main window's HTTP client, given the receiver's "/channels/getcurrent"
+  // URL) and shows two blanks + the reply as the label's caption. An error of get escapes: the
+  // label keeps its caption and the started player keeps running.
+  using THttpGet = std::function<std::string(const std::string& url)>;
+  void DocumentComplete(std::uintptr_t owner, const THttpGet& get);
 
  private:
   TMainWindowView& fView;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+class TStrings;
+
 class TMainWindowView {
  public:
   virtual ~TMainWindowView() = default;
@@ -34,4 +36,19 @@ class TMainWindowView {
   virtual void ShowErrorBox(const std::string& text) = 0;
   // Repaints the whole window.
   virtual void RepaintWindow() = 0;
+  // Repaints the status label at once (repaint, then update).
+  virtual void RepaintStatusLabel() = 0;
+
+  // The connected layout: the status label visible, the banner Image1 and the start-page browser
+  // WebBrowser1 hidden, which uncovers the receiver browser web1.
+  virtual void ShowReceiverBrowser() = 0;
+  // The receiver browser's own Visible and Silent properties.
+  virtual void SetReceiverBrowserVisible(bool visible) = 0;
+  virtual void SetReceiverBrowserSilent(bool silent) = 0;
+  // Navigates the receiver browser to url (no flags, frame, post data or headers).
+  virtual void NavigateReceiverBrowser(const std::string& url) = 0;
+  // The lines of the hidden memo Memo1.
+  virtual TStrings& PlaylistMemoLines() = 0;
+  // Processes the pending window messages (handlers may run nested).
+  virtual void ProcessMessages() = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <vector>
@@ -47,6 +48,24 @@ class TRecordingView : public TMainWindowView {
   void ShowUpdateWindowModal() override { log.push_back("update window"); }
   void ShowErrorBox(const std::string& text) override { log.push_back("box:" + text); }
   void RepaintWindow() override { log.push_back("repaint"); }
+  void RepaintStatusLabel() override { log.push_back("repaint label"); }
+  void ShowReceiverBrowser() override { log.push_back("receiver browser shown"); }
+  void SetReceiverBrowserVisible(bool visible) override {
+    log.push_back(visible ? "web1 visible" : "web1 hidden");
+  }
+  void SetReceiverBrowserSilent(bool silent) override {
+    log.push_back(silent ? "web1 silent" : "web1 not silent");
+  }
+  void NavigateReceiverBrowser(const std::string& url) override {
+    log.push_back("navigate " + url);
+    if (!navigateError.empty())
+      throw Exception(navigateError);
+  }
+  TStrings& PlaylistMemoLines() override { return memo; }
+  void ProcessMessages() override { log.push_back("process messages"); }
+
+  TStringList memo;
+  std::string navigateError;
 };
 
 class MainWindowLogicTest : public ::testing::Test {
@@ -173,4 +192,94 @@ TEST_F(MainWindowLogicTest, ConnectWritesThePlaylistAndACompletedPageRestartsThe
   logic.RestartPlayer(7);
   EXPECT_EQ(playerCalls,
             (std::vector<std::string>{"kill Strob.exe", "start 7 " + temp + "lst.m3u"}));
+}
+
+TEST_F(MainWindowLogicTest, ConnectRunsItsStepsInOrder) {
+  struct Case {
+    const char* name;
+    const char* address;
+    const char* password;
+    const char* navigateError;
+    std::vector<std::string> log;
+  } cases[] = {
+      {"both fields filled",
+       "box",
+       "p@ss/w:rd",
+       "",
+       {"receiver browser shown", "web1 visible", "web1 silent", "process messages",
+        "process messages", "web1 silent",
+        "navigate http://root:p@ss/w:rd@box/body?mode=zap&zapmode=0&zapsubmode=4"}},
+      {"empty password",
+       "box",
+       "",
+       "",
+       {"receiver browser shown", "web1 visible", "web1 silent", "process messages", "connect off",
+        "web1 silent", "navigate http://root:@box/body?mode=zap&zapmode=0&zapsubmode=4"}},
+      {"both empty, and the navigation fails",
+       "",
+       "",
+       "Invalid URL",
+       {"receiver browser shown", "web1 visible", "web1 silent", "connect off", "connect off",
+        "web1 silent", "navigate http://root:@/body?mode=zap&zapmode=0&zapsubmode=4",
+        "box:Invalid URL"}},
+  };
+  for (const Case& c : cases) {
+    view.address = c.address;
+    view.password = c.password;
+    view.navigateError = c.navigateError;
+    view.log.clear();
+    view.memo.Add("stale");
+    logic.Connect();
+    EXPECT_EQ(view.log, c.log) << c.name;
+    EXPECT_EQ(ReadTextFile(temp + "lst.m3u"), std::string("#M3U Files\r\nhttp://root:") +
+                                                  c.password + "@" + c.address + "/video.m3u\r\n")
+        << c.name;
+    EXPECT_EQ(view.memo.Count(), 2) << c.name;
+  }
+}
+
+TEST_F(MainWindowLogicTest, AnUnwritablePlaylistEndsTheConnectBeforeTheNavigation) {
+  view.address = "box";
+  view.password = "pw";
+  // A link planted at the playlist's path is refused, never followed.
+  ASSERT_EQ(symlink((dir / "elsewhere").c_str(), (temp + "lst.m3u").c_str()), 0);
+  EXPECT_THROW(logic.Connect(), EFCreateError);
+  EXPECT_EQ(view.log,
+            (std::vector<std::string>{"receiver browser shown", "web1 visible", "web1 silent"}));
+  EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere"));
+}
+
+TEST_F(MainWindowLogicTest, ACompletedDocumentRestartsThePlayerAndShowsTheChannel) {
+  view.address = "10.0.0.7";
+  view.password = "pw";
+  std::vector<std::string> urls;
+  const auto reply = [&urls](std::string text) {
+    return [&urls, text](const std::string& url) {
+      urls.push_back(url);
+      return text;
+    };
+  };
+
+  logic.DocumentComplete(9, reply("ZDF HD"));
+  EXPECT_EQ(view.caption, "  ZDF HD");
+  EXPECT_EQ(view.log, (std::vector<std::string>{"repaint label", "caption=  ZDF HD"}));
+  EXPECT_EQ(playerCalls,
+            (std::vector<std::string>{"kill Strob.exe", "start 9 " + temp + "lst.m3u"}));
+  EXPECT_EQ(urls, std::vector<std::string>{"http://root:pw@10.0.0.7/channels/getcurrent"});
+
+  logic.DocumentComplete(9, reply(""));
+  EXPECT_EQ(view.caption, "  ") << "the two blanks stay with an empty reply";
+
+  // A failed request escapes; the label keeps its caption and the player was started anyway.
+  view.caption = "  ZDF HD";
+  playerCalls.clear();
+  EXPECT_THROW(
+      logic.DocumentComplete(9,
+                             [](const std::string&) -> std::string {
+                               throw Exception("Socket Error # 10061\r\nConnection refused.");
+                             }),
+      Exception);
+  EXPECT_EQ(view.caption, "  ZDF HD");
+  EXPECT_EQ(playerCalls,
+            (std::vector<std::string>{"kill Strob.exe", "start 9 " + temp + "lst.m3u"}));
 }
