@@ -45,7 +45,11 @@ class TRecordingView : public TMainWindowView {
     log.push_back(enabled ? "connect on" : "connect off");
   }
   void ShowLibraryCross() override { log.push_back("cross"); }
-  void ShowUpdateWindowModal() override { log.push_back("update window"); }
+  void ShowUpdateWindowModal() override {
+    log.push_back("update window");
+    if (updateWindowError)
+      std::rethrow_exception(updateWindowError);
+  }
   void ShowErrorBox(const std::string& text) override { log.push_back("box:" + text); }
   void RepaintWindow() override { log.push_back("repaint"); }
   void RepaintStatusLabel() override { log.push_back("repaint label"); }
@@ -66,6 +70,7 @@ class TRecordingView : public TMainWindowView {
 
   TStringList memo;
   std::string navigateError;
+  std::exception_ptr updateWindowError;
 };
 
 class MainWindowLogicTest : public ::testing::Test {
@@ -150,6 +155,17 @@ TEST_F(MainWindowLogicTest, ShowChecksThenLoadsThenGates) {
     logic.FormShow();
     EXPECT_EQ(view.log, c.log) << c.name;
   }
+}
+
+TEST_F(MainWindowLogicTest, AnErrorOfTheGatingIsReportedByKind) {
+  WriteVersion("\"Version\"=\"0.8.5\"");
+  view.updateWindowError = std::make_exception_ptr(EInOutError("Disk full"));
+  logic.FormShow();
+  EXPECT_EQ(view.log.back(), "box:IO error : Disk full");
+  view.updateWindowError =
+      std::make_exception_ptr(EConvertError("'x' is not a valid integer value"));
+  logic.FormShow();
+  EXPECT_EQ(view.log.back(), "box:Unknown error");
 }
 
 TEST_F(MainWindowLogicTest, ShowWithoutSettingsEmptiesTheInitialTexts) {
