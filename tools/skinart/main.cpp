@@ -1,6 +1,6 @@
 // skinart_gen FOLDER: draws the Greenline skin and writes its files (Options.dat, ButtonHuge.bmp,
 // Master.bmp) into FOLDER, replacing them. The committed skin is regenerated with
-//   build/release/tools/skinart_gen resources/skins/Greenline
+//   build/release/tools/skinart/skinart_gen resources/skins/Greenline
 #include <cstdio>
 #include <exception>
 #include <fstream>
