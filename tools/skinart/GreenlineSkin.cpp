@@ -461,18 +461,19 @@ TPiece StatusTopLine() {
   return p;
 }
 
-// A vertical etched line between status panels.
+// A vertical etched line between status panels. The status bar paints it one pixel narrower
+// than the piece: columns 0, 1 and 3 show, a shadow line and a light line.
 TPiece DividerLine() {
   TPiece p;
   p.maskType = 1;
   p.w = 4;
   p.h = 8;
-  p.wl = p.wr = 2;
+  p.wl = p.wr = 1;
   p.wt = p.wb = 2;
   p.draw = [](int) {
     TSkinCell c(4, 8);
-    c.Fill([](float x, float) { return x >= 1 && x < 2; }, Rgba(kBlack, 0.6f));
-    c.Fill([](float x, float) { return x >= 2 && x < 3; }, Rgba(kLineDim, 0.8f));
+    c.Fill([](float x, float) { return x >= 1 && x < 3; }, Rgba(kBlack, 0.6f));
+    c.Fill([](float x, float) { return x >= 3; }, Rgba(kLineDim, 0.8f));
     return c;
   };
   return p;
@@ -557,12 +558,12 @@ TPiece HintFrame() {
 // A tab with rounded outer corners, open towards its page. Drawn for the top and turned for the
 // other sides. States: normal, hot, selected.
 TSkinCell TabCell(int s) {
+  // The body is the section's own colour; the piece draws the outline and a light top edge.
   TSkinCell c(16, 16);
-  c.Fill([](float x, float y) { return InRoundRect(x, y, 0, 0, 16, 24, 4.5f); },
-         Vertical(Pick(s, RGB(30, 38, 33), RGB(36, 62, 44), RGB(40, 52, 45)),
-                  Pick(s, RGB(22, 28, 24), RGB(24, 40, 30), RGB(22, 28, 24)), 0, 16));
   c.Fill([](float x, float y) { return InRoundFrame(x, y, 0, 0, 16, 24, 4.5f, 1); },
          Rgba(Pick(s, kLineDim, kLineHot, kLine)));
+  c.Fill([](float x, float y) { return InRoundFrame(x, y, 1, 1, 15, 23, 3.5f, 1) && y < 3; },
+         Rgba(kWhite, s == 2 ? 0.18f : 0.08f));
   return c;
 }
 
@@ -572,7 +573,6 @@ TPiece Tab(std::function<TSkinCell(const TSkinCell&)> turn) {
   p.maskType = 1;
   p.w = p.h = 16;
   p.wl = p.wt = p.wr = p.wb = 5;
-  p.drawMode = 4;
   p.keyCorners = true;
   p.draw = [turn](int s) { return turn(TabCell(s)); };
   return p;
