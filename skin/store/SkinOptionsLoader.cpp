@@ -281,11 +281,32 @@ void TskSkinTables::AddMaskFromValue(const TskSkinSource& source, const std::str
   fMasks.push_back(std::move(m));
 }
 
-// "<anything> (left, top, right, bottom) (image count, mask type, border width, draw mode)": words
-// are separated by blanks and parentheses, numbers inside a word by commas or blanks.
+namespace {
+
+// The words of a "#" value: with parentheses, the text before the first one and then the content
+// of each group, "# (left, top, right, bottom) (image count, mask type, border width, draw mode)";
+// without, the runs between blanks. Numbers inside a word are separated by commas or blanks.
+std::vector<std::string> HashWords(const std::string& value) {
+  const std::size_t open = value.find('(');
+  if (open == std::string::npos)
+    return Words(value, " ");
+  std::vector<std::string> words = {value.substr(0, open)};
+  std::size_t at = open;
+  while (at < value.size() && value[at] == '(') {
+    const std::size_t close = std::min(value.find(')', at), value.size());
+    words.push_back(value.substr(at + 1, close - at - 1));
+    at = value.find('(', close);
+    if (at == std::string::npos)
+      break;
+  }
+  return words;
+}
+
+}  // namespace
+
 void TskSkinTables::AddHashMask(const std::string& section, const std::string& key,
                                 const std::string& value) {
-  const std::vector<std::string> words = Words(value, " ()");
+  const std::vector<std::string> words = HashWords(value);
   const std::vector<std::string> rect = Words(words.size() > 1 ? words[1] : "", ", ");
   const auto at = [&rect](std::size_t i) {
     return ParseSkinInteger(i < rect.size() ? rect[i] : "");

@@ -40,11 +40,10 @@ TskIniText::TskIniText(std::string_view text) {
       continue;
     if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
       const std::string_view name = Trim(line.substr(1, line.size() - 2));
-      current = const_cast<TSection*>(FindSection(name));
-      if (current == nullptr) {
+      const auto [at, added] = fIndex.emplace(SkinUpperCase(name), fSections.size());
+      if (added)
         fSections.push_back({std::string(name), {}});
-        current = &fSections.back();
-      }
+      current = &fSections[at->second];
       continue;
     }
     const std::size_t equals = line.find('=');
@@ -79,11 +78,8 @@ TskIniText TskIniText::FromCommonSections(std::string_view text) {
 }
 
 const TskIniText::TSection* TskIniText::FindSection(std::string_view name) const {
-  for (const TSection& s : fSections) {
-    if (SameText(s.name, name))
-      return &s;
-  }
-  return nullptr;
+  const auto at = fIndex.find(SkinUpperCase(name));
+  return at == fIndex.end() ? nullptr : &fSections[at->second];
 }
 
 const TskIniText::TEntry* TskIniText::FindEntry(std::string_view section,

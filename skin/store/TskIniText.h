@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class TskIniText {
@@ -46,4 +47,5 @@ class TskIniText {
   const TEntry* FindEntry(std::string_view section, std::string_view key) const;
 
   std::vector<TSection> fSections;
+  std::unordered_map<std::string, std::size_t> fIndex;  // upper-cased name -> section
 };

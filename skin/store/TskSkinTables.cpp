@@ -6,9 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/BmpCodec.h"
-#include "platform/JpegCodec.h"
-#include "platform/PngCodec.h"
+#include "platform/PictureDecoder.h"
 #include "skin/store/SkinText.h"
 
 namespace {
@@ -45,13 +43,7 @@ std::optional<std::filesystem::path> FindEntry(const std::filesystem::path& fold
 std::unique_ptr<TBitmap> DecodeBitmap(std::span<const std::uint8_t> bytes) {
   std::optional<TDib> dib;
   try {
-    if (IsJpeg(bytes)) {
-      dib = LoadJpeg(bytes);
-    } else if (IsPng(bytes)) {
-      dib = LoadPng(bytes);
-    } else {
-      dib = LoadBmp(bytes);
-    }
+    dib = LoadPicture(bytes);
   } catch (const EInvalidGraphic&) {
     return nullptr;
   }
