@@ -464,6 +464,8 @@ bool IsRtl(char32_t c) {
 // are then reversed from the highest down to the lowest odd one.
 void Reorder(TLine& line, bool rtlParagraph) {
   std::u32string& t = line.text;
+  if (t.empty())
+    return;
   bool any = false;
   for (char32_t c : t)
     any = any || IsRtl(c);
