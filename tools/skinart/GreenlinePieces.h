@@ -1,0 +1,97 @@
+// The pieces of the Greenline skin's pictures: the palette, the piece record and one function
+// per piece that knows its size, states, border widths and how to draw each state image.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/Types.h"
+#include "tools/skinart/SkinCell.h"
+
+namespace greenline {
+
+// --- Palette ------------------------------------------------------------------------------------
+
+inline constexpr TColor kGround = RGB(22, 28, 24);      // form client
+inline constexpr TColor kGroundTop = RGB(30, 38, 33);   // form gradient, top
+inline constexpr TColor kGroundLow = RGB(17, 21, 19);   // form gradient, bottom
+inline constexpr TColor kFrameFill = RGB(14, 18, 16);   // the window frame between its lines
+inline constexpr TColor kFrameInner = RGB(34, 44, 38);  // inner bevel line of the frame
+inline constexpr TColor kLineDim = RGB(44, 86, 58);     // outlines of idle parts
+inline constexpr TColor kLine = RGB(58, 128, 80);       // outlines of normal parts
+inline constexpr TColor kLineHot = RGB(86, 210, 118);   // outlines of hot parts
+inline constexpr TColor kLinePressed = RGB(66, 168, 96);
+inline constexpr TColor kText = RGB(196, 228, 204);
+inline constexpr TColor kTextDim = RGB(138, 166, 148);
+inline constexpr TColor kTextHot = RGB(234, 255, 238);
+inline constexpr TColor kGreenText = RGB(110, 235, 140);  // edit text
+inline constexpr TColor kGreenTextHot = RGB(156, 255, 178);
+inline constexpr TColor kTrack = RGB(16, 20, 18);
+inline constexpr TColor kShadowGreen = RGB(0, 128, 0);  // the skin's standard glow (32768)
+inline constexpr TColor kBlack = RGB(0, 0, 0);
+inline constexpr TColor kWhite = RGB(255, 255, 255);
+inline constexpr TColor kKey = RGB(255, 0, 255);  // see-through pixels of skin pictures
+
+enum class TNotation { Glyph, Border, Texture };
+
+// One image piece of Master.bmp: `states` state images of w x h side by side; with maskType 1
+// the alpha half (0 opaque .. 255 see-through) follows h rows below.
+struct TPiece {
+  TNotation notation = TNotation::Border;
+  int states = 1;
+  int maskType = 0;
+  int w = 0, h = 0;
+  int wl = 0, wt = 0, wr = 0, wb = 0;  // border widths of a frame
+  int drawMode = 0;
+  int borderWidth = 0;
+  // Fully see-through corner pixels of a frame become the key colour, so that the painters take
+  // the parent's pixel there and window regions get holes. Edges never hold the key colour.
+  bool keyCorners = false;
+  // Mask type 0: partly covered pixels are mixed with this colour, uncovered ones become the key.
+  TColor matte = kGround;
+  std::function<TSkinCell(int state)> draw;
+  TRect rect{};  // in the picture, set by the layout
+};
+
+TPiece FormFrame();
+TPiece TitleFrame();
+TPiece TitleBar();
+TPiece GroundTexture();
+TPiece ButtonFrame();
+TPiece HugeButtonFrame();
+TPiece EditFrame();
+TPiece BoxFrame(TColor outline);
+TPiece Trough(bool keyCorners);
+TPiece ProgressFrame();
+TPiece StatusTopLine();
+TPiece DividerLine();
+TPiece SliderChannel();
+TPiece MenuFrame();
+TPiece MenuItemFrame();
+TPiece HintFrame();
+
+// Turns applied to pieces drawn in one direction (tabs and arrows are drawn for the top).
+using TTurn = std::function<TSkinCell(const TSkinCell&)>;
+TPiece Tab(TTurn turn);
+TPiece ScrollButton();
+TPiece Arrow(TTurn turn);
+TPiece Thumb(bool vertical);
+TPiece Track(bool vertical);
+
+// Caption buttons: the sign drawn on the face.
+using TSign = std::function<void(TSkinCell&, TRgba)>;
+TPiece CaptionButton(int height, TSign sign, bool close);
+void CloseSign(TSkinCell& c, TRgba colour);
+void MaxSign(TSkinCell& c, TRgba colour);
+void MinSign(TSkinCell& c, TRgba colour);
+void RestoreSign(TSkinCell& c, TRgba colour);
+void HelpSign(TSkinCell& c, TRgba colour);
+void NoSign(TSkinCell& c, TRgba colour);
+TPiece SmallRestore();
+
+enum class TMark { None, Check, Partial };
+TPiece ChoiceGlyph(bool round, TMark mark, int size);
+TPiece MenuCheck();
+TPiece Grip();
+
+}  // namespace greenline
