@@ -19,7 +19,9 @@ using std::uint8_t;
 struct TChannels {
   int c[3];
 };
-TChannels ChannelsOf(TColor color) { return {{GetBValue(color), GetGValue(color), GetRValue(color)}}; }
+TChannels ChannelsOf(TColor color) {
+  return {{GetBValue(color), GetGValue(color), GetRValue(color)}};
+}
 
 // One row of the tint for percent 0..100: n = D * percent + add[i] with add[i] = C * (100 -
 // percent) + 50 fits in 16 bits; n div 100 rounds half up, and an exact half (remainder 0) that
@@ -48,7 +50,8 @@ std::vector<uint16_t> ChannelPattern(TColor color, int pixels, F f) {
   const TChannels ch = ChannelsOf(color);
   std::vector<uint16_t> out(static_cast<std::size_t>(pixels) * 3);
   for (int i = 0; i < pixels; ++i) {
-    for (int k = 0; k < 3; ++k) out[3 * i + k] = static_cast<uint16_t>(f(ch.c[k]));
+    for (int k = 0; k < 3; ++k)
+      out[3 * i + k] = static_cast<uint16_t>(f(ch.c[k]));
   }
   return out;
 }
@@ -56,9 +59,11 @@ std::vector<uint16_t> ChannelPattern(TColor color, int pixels, F f) {
 }  // namespace
 
 void BlendBitmaps(TBitmap& dst, const TBitmap& src, BYTE alpha) {
-  if (dst.Width() != src.Width() || dst.Height() != src.Height()) return;
+  if (dst.Width() != src.Width() || dst.Height() != src.Height())
+    return;
   TvkFastSum24 sum;
-  if (!sum.Bind(&src, &dst)) return;
+  if (!sum.Bind(&src, &dst))
+    return;
   sum.Alpha = alpha;
   sum.DstRect = {0, 0, dst.Width(), dst.Height()};
   sum.SrcRect = sum.DstRect;
@@ -67,7 +72,8 @@ void BlendBitmaps(TBitmap& dst, const TBitmap& src, BYTE alpha) {
 
 void BlendBitmapRect(TBitmap& dst, const TBitmap& src, BYTE alpha, TPoint p, TRect r) {
   TvkFastSum24 sum;
-  if (!sum.Bind(&src, &dst)) return;
+  if (!sum.Bind(&src, &dst))
+    return;
   // A negative destination point cuts the source rectangle; a negative source start moves the
   // destination point by the same amount, so that source and destination stay in register.
   if (p.X < 0) {
@@ -88,9 +94,12 @@ void BlendBitmapRect(TBitmap& dst, const TBitmap& src, BYTE alpha, TPoint p, TRe
   }
   r.Right = std::min(r.Right, src.Width());
   r.Bottom = std::min(r.Bottom, src.Height());
-  if (p.X + r.Width() > dst.Width()) r.Right = dst.Width() + r.Left - p.X;
-  if (p.Y + r.Height() > dst.Height()) r.Bottom = dst.Height() + r.Top - p.Y;
-  if (r.Width() <= 0 || r.Height() <= 0) return;
+  if (p.X + r.Width() > dst.Width())
+    r.Right = dst.Width() + r.Left - p.X;
+  if (p.Y + r.Height() > dst.Height())
+    r.Bottom = dst.Height() + r.Top - p.Y;
+  if (r.Width() <= 0 || r.Height() <= 0)
+    return;
   sum.Alpha = alpha;
   sum.DstRect = {p.X, p.Y, p.X + r.Width(), p.Y + r.Height()};
   sum.SrcRect = r;
@@ -98,12 +107,14 @@ void BlendBitmapRect(TBitmap& dst, const TBitmap& src, BYTE alpha, TPoint p, TRe
 }
 
 void TintRect(TBitmap& bmp, TRect r, int percent, TColor color) {
-  if (!HasPixelsOfFormat(bmp, pf24bit)) return;
+  if (!HasPixelsOfFormat(bmp, pf24bit))
+    return;
   r.Left = std::max(r.Left, 0);
   r.Top = std::max(r.Top, 0);
   r.Right = std::min(r.Right, bmp.Width() - 1);
   r.Bottom = std::min(r.Bottom, bmp.Height() - 1);
-  if (r.Left > r.Right || r.Top > r.Bottom) return;
+  if (r.Left > r.Right || r.Top > r.Bottom)
+    return;
   const int pixels = r.Right - r.Left + 1;
   const TvkRows rows = RowsOf(bmp);
   if (percent < 0 || percent > 100) {
@@ -112,7 +123,8 @@ void TintRect(TBitmap& bmp, TRect r, int percent, TColor color) {
     for (int y = r.Top; y <= r.Bottom; ++y) {
       uint8_t* d = rows.Row(y) + 3 * r.Left;
       for (int i = 0; i < 3 * pixels; ++i) {
-        const std::int64_t num = std::int64_t{d[i]} * percent + std::int64_t{ch.c[i % 3]} * (100 - percent);
+        const std::int64_t num =
+            std::int64_t{d[i]} * percent + std::int64_t{ch.c[i % 3]} * (100 - percent);
         d[i] = static_cast<uint8_t>(ClampByte(DivRoundHalfEven(num, 100)));
       }
     }
@@ -127,7 +139,8 @@ void TintRect(TBitmap& bmp, TRect r, int percent, TColor color) {
 
 void MixRectKeyed(TBitmap& dst, int x, int y, TColor key, double factor, TRect r,
                   const TBitmap& src) {
-  if (!HasPixelsOfFormat(dst, pf24bit) || !HasPixelsOfFormat(src, pf24bit)) return;
+  if (!HasPixelsOfFormat(dst, pf24bit) || !HasPixelsOfFormat(src, pf24bit))
+    return;
   if (r.Left < 0) {
     x -= r.Left;
     r.Left = 0;
@@ -143,7 +156,8 @@ void MixRectKeyed(TBitmap& dst, int x, int y, TColor key, double factor, TRect r
   const int colTo = std::min(r.Right, r.Left - x + dst.Width() - 1);
   const int rowFrom = std::max(r.Top, r.Top - y);
   const int rowTo = std::min(r.Bottom, r.Top - y + dst.Height() - 1);
-  if (colFrom > colTo || rowFrom > rowTo) return;
+  if (colFrom > colTo || rowFrom > rowTo)
+    return;
   const bool keyed = (static_cast<DWORD>(key) >> 24) != 0xFF;
   const uint8_t kb = GetBValue(key), kg = GetGValue(key), kr = GetRValue(key);
   const TvkRows srcRows = RowsOf(src);
@@ -152,7 +166,8 @@ void MixRectKeyed(TBitmap& dst, int x, int y, TColor key, double factor, TRect r
     const uint8_t* s = srcRows.Row(sy) + 3 * colFrom;
     uint8_t* d = dstRows.Row(y + sy - r.Top) + 3 * (x + colFrom - r.Left);
     for (int sx = colFrom; sx <= colTo; ++sx, s += 3, d += 3) {
-      if (keyed && s[0] == kb && s[1] == kg && s[2] == kr) continue;
+      if (keyed && s[0] == kb && s[1] == kg && s[2] == kr)
+        continue;
       for (int k = 0; k < 3; ++k) {
         d[k] = static_cast<uint8_t>(RoundToByte(s[k] - factor * (s[k] - d[k])));
       }
@@ -161,7 +176,8 @@ void MixRectKeyed(TBitmap& dst, int x, int y, TColor key, double factor, TRect r
 }
 
 void MakeGray(TBitmap& bmp) {
-  if (!HasPixelsOfFormat(bmp, pf24bit)) return;
+  if (!HasPixelsOfFormat(bmp, pf24bit))
+    return;
   const TvkRows rows = RowsOf(bmp);
   const int width = bmp.Width();
   for (int y = 0; y < bmp.Height(); ++y) {
@@ -176,8 +192,10 @@ void MakeGray(TBitmap& bmp) {
 }
 
 void TintThroughMask(TBitmap& bmp, const TBitmap& mask, TColor color) {
-  if (bmp.Width() != mask.Width() || bmp.Height() != mask.Height()) return;
-  if (!HasPixelsOfFormat(bmp, pf24bit) || !HasPixelsOfFormat(mask, pf24bit)) return;
+  if (bmp.Width() != mask.Width() || bmp.Height() != mask.Height())
+    return;
+  if (!HasPixelsOfFormat(bmp, pf24bit) || !HasPixelsOfFormat(mask, pf24bit))
+    return;
   const std::vector<uint16_t> pattern = ChannelPattern(color, bmp.Width(), [](int c) { return c; });
   const TvkRows rows = RowsOf(bmp);
   const TvkRows maskRows = RowsOf(mask);
@@ -187,7 +205,8 @@ void TintThroughMask(TBitmap& bmp, const TBitmap& mask, TColor color) {
 }
 
 void MixThroughMaskBitmap(TBitmap& p, const TBitmap& q, const TBitmap& mask, TRect r) {
-  if (p.Width() < r.Right || p.Height() < r.Bottom) return;
+  if (p.Width() < r.Right || p.Height() < r.Bottom)
+    return;
   if (!HasPixelsOfFormat(p, pf24bit) || !HasPixelsOfFormat(q, pf24bit) ||
       !HasPixelsOfFormat(mask, pf24bit)) {
     return;
@@ -196,7 +215,8 @@ void MixThroughMaskBitmap(TBitmap& p, const TBitmap& q, const TBitmap& mask, TRe
   r.Top = std::max(r.Top, 0);
   r.Right = std::min({r.Right, q.Width(), mask.Width()});
   r.Bottom = std::min({r.Bottom, q.Height(), mask.Height()});
-  if (r.IsEmpty()) return;
+  if (r.IsEmpty())
+    return;
   const TvkRows pRows = RowsOf(p), qRows = RowsOf(q), mRows = RowsOf(mask);
   for (int y = r.Top; y < r.Bottom; ++y) {
     uint8_t* row = pRows.Row(y) + 3 * r.Left;
@@ -206,7 +226,8 @@ void MixThroughMaskBitmap(TBitmap& p, const TBitmap& q, const TBitmap& mask, TRe
 
 void BlendTo32(TBitmap& target, const TBitmap& a, const TBitmap& b, int weight,
                const TBitmap* mask) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return;
+  if (a.Width() != b.Width() || a.Height() != b.Height())
+    return;
   if (!HasPixelsOfFormat(target, pf32bit) || !HasPixelsOfFormat(a, pf24bit) ||
       !HasPixelsOfFormat(b, pf24bit)) {
     return;
@@ -214,7 +235,8 @@ void BlendTo32(TBitmap& target, const TBitmap& a, const TBitmap& b, int weight,
   int width = std::min(target.Width(), a.Width());
   int height = std::min(target.Height(), a.Height());
   if (mask != nullptr) {
-    if (!HasPixelsOfFormat(*mask, pf24bit)) return;
+    if (!HasPixelsOfFormat(*mask, pf24bit))
+      return;
     width = std::min(width, mask->Width());
     height = std::min(height, mask->Height());
   }

@@ -17,7 +17,8 @@ std::int32_t GradientWordToInt(const std::string& word) {
     throw EConvertError("'" + word + "' is not a valid integer value");
   };
   std::size_t i = 0;
-  while (i < word.size() && word[i] == ' ') ++i;
+  while (i < word.size() && word[i] == ' ')
+    ++i;
   bool negative = false;
   if (i < word.size() && (word[i] == '+' || word[i] == '-')) {
     negative = word[i] == '-';
@@ -31,9 +32,11 @@ std::int32_t GradientWordToInt(const std::string& word) {
     base = 16;
     i += 2;
   }
-  if (i == word.size()) return fail();
+  if (i == word.size())
+    return fail();
   // Decimal values must fit a signed 32-bit integer; hex values may use all 32 bits.
-  const std::uint64_t limit = base == 16 ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
+  const std::uint64_t limit =
+      base == 16 ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
   std::uint64_t value = 0;
   for (; i < word.size(); ++i) {
     const char c = word[i];
@@ -48,7 +51,8 @@ std::int32_t GradientWordToInt(const std::string& word) {
       return fail();
     }
     value = value * base + digit;
-    if (value > limit) return fail();
+    if (value > limit)
+      return fail();
   }
   const std::uint32_t bits = static_cast<std::uint32_t>(negative ? 0 - value : value);
   return static_cast<std::int32_t>(bits);
@@ -56,12 +60,14 @@ std::int32_t GradientWordToInt(const std::string& word) {
 
 void ParseGradient(const std::string& text, TskGradArray& grad) {
   grad.clear();
-  if (text.empty()) return;
+  if (text.empty())
+    return;
   std::vector<std::string> words;
   std::size_t pos = 0;
   while (pos < text.size()) {
     const std::size_t end = std::min(text.find(';', pos), text.size());
-    if (end > pos) words.push_back(text.substr(pos, end - pos));
+    if (end > pos)
+      words.push_back(text.substr(pos, end - pos));
     pos = end + 1;
   }
   grad.resize(words.size() / 5);
@@ -69,7 +75,8 @@ void ParseGradient(const std::string& text, TskGradArray& grad) {
     TskGradItem& item = grad[k];
     item.Color1 = GradientWordToInt(words[5 * k]);
     item.Color2 = GradientWordToInt(words[5 * k + 1]);
-    item.Percent = static_cast<std::uint8_t>(std::clamp(GradientWordToInt(words[5 * k + 2]), 0, 100));
+    item.Percent =
+        static_cast<std::uint8_t>(std::clamp(GradientWordToInt(words[5 * k + 2]), 0, 100));
     item.Mode = GradientWordToInt(words[5 * k + 3]);
   }
 }
@@ -113,7 +120,8 @@ class TBandStepper {
 };
 
 void FillRow(uint8_t* row, int count, const uint8_t px[3]) {
-  if (count <= 0) return;
+  if (count <= 0)
+    return;
   row[0] = px[0];
   row[1] = px[1];
   row[2] = px[2];
@@ -134,7 +142,8 @@ void PaintVerticalBands(TBitmap& bmp, const TRect& r, const TskGradArray& grad) 
   for (std::size_t k = 0; k < grad.size(); ++k) {
     int end = start + grad[k].Percent * height / 100;
     end = k + 1 == grad.size() ? last : std::min(end, last);
-    if (end - start <= 0) continue;
+    if (end - start <= 0)
+      continue;
     TBandStepper stepper(grad[k].Color1, grad[k].Color2, end - start);
     for (int y = start; y <= end; ++y) {
       uint8_t px[3];
@@ -151,33 +160,49 @@ void PaintHorizontalBands(TBitmap& bmp, const TRect& r, const TskGradArray& grad
   const double perPercent = r.Width() / 100.0;
   const int last = r.Right - 1;
   int start = r.Left;
+  // Painted bands follow one another from Left, so the painted columns are Left..start.
+  bool painted = false;
   for (std::size_t k = 0; k < grad.size(); ++k) {
     int end = static_cast<int>(std::nearbyint(grad[k].Percent * perPercent + start));
     end = k + 1 == grad.size() ? last : std::min(end, last);
-    if (end - start <= 0) continue;
+    if (end - start <= 0)
+      continue;
     TBandStepper stepper(grad[k].Color1, grad[k].Color2, end - start);
-    for (int x = start; x <= end; ++x) stepper.Next(&line[3 * (x - r.Left)]);
+    for (int x = start; x <= end; ++x)
+      stepper.Next(&line[3 * (x - r.Left)]);
     start = end;
+    painted = true;
   }
+  if (!painted)
+    return;
+  const std::size_t bytes = static_cast<std::size_t>(3 * (start - r.Left + 1));
   const TvkRows rows = RowsOf(bmp);
-  for (int y = r.Top; y < r.Bottom; ++y) {
-    std::memcpy(rows.Row(y) + 3 * r.Left, line.data(), line.size());
-  }
+  for (int y = r.Top; y < r.Bottom; ++y)
+    std::memcpy(rows.Row(y) + 3 * r.Left, line.data(), bytes);
 }
 
 }  // namespace
 
 void PaintGradient(TBitmap& bmp, TRect r, const TskGradArray& grad) {
-  if (grad.empty() || !HasPixelsOfFormat(bmp, pf24bit)) return;
+  if (grad.empty() || !HasPixelsOfFormat(bmp, pf24bit))
+    return;
   r.Right = std::min(r.Right, bmp.Width());
   r.Bottom = std::min(r.Bottom, bmp.Height());
   r.Left = std::max(r.Left, 0);
   r.Top = std::max(r.Top, 0);
-  if (r.IsEmpty()) return;
+  if (r.IsEmpty())
+    return;
   switch (grad[0].Mode) {
-    case 0: PaintVerticalBands(bmp, r, grad); break;
-    case 1: PaintHorizontalBands(bmp, r, grad); break;
-    case 2: FillFourCornerGradient(bmp, r, FourCornerVertices(r, grad)); break;
-    default: break;
+    case 0:
+      PaintVerticalBands(bmp, r, grad);
+      break;
+    case 1:
+      PaintHorizontalBands(bmp, r, grad);
+      break;
+    case 2:
+      FillFourCornerGradient(bmp, r, FourCornerVertices(r, grad));
+      break;
+    default:
+      break;
   }
 }

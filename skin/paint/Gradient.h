@@ -20,6 +20,7 @@ struct TskGradItem {
   TColor Color2 = 0;
   std::uint8_t Percent = 0;  // 0..100
   std::int32_t Mode = 0;
+  friend bool operator==(const TskGradItem&, const TskGradItem&) = default;
 };
 using TskGradArray = std::vector<TskGradItem>;
 

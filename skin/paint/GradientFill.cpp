@@ -26,8 +26,7 @@ std::array<TvkTriVertex, 5> FourCornerVertices(const TRect& r, const TskGradArra
   return v;
 }
 
-void FillFourCornerGradient(TBitmap& bmp, const TRect& clip,
-                            const std::array<TvkTriVertex, 5>& v) {
+void FillFourCornerGradient(TBitmap& bmp, const TRect& clip, const std::array<TvkTriVertex, 5>& v) {
   FillGradientTriangle(bmp, clip, v[0], v[1], v[2]);
   FillGradientTriangle(bmp, clip, v[1], v[2], v[3]);
   FillGradientTriangle(bmp, clip, v[0], v[1], v[4]);
@@ -44,7 +43,8 @@ void FillGradientTriangle(TBitmap& bmp, const TRect& clip, const TvkTriVertex& a
   const TvkTriVertex* b = &b0;
   const TvkTriVertex* c = &c0;
   int64_t area = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
-  if (area == 0) return;
+  if (area == 0)
+    return;
   if (area < 0) {  // counter-clockwise on screen: swap to keep every weight non-negative inside
     std::swap(bx, cx);
     std::swap(by, cy);
@@ -55,14 +55,14 @@ void FillGradientTriangle(TBitmap& bmp, const TRect& clip, const TvkTriVertex& a
                           std::min(clip.Right, bmp.Width()), std::min(clip.Bottom, bmp.Height())}
                         .Intersect({std::min({a.X, b->X, c->X}), std::min({a.Y, b->Y, c->Y}),
                                     std::max({a.X, b->X, c->X}), std::max({a.Y, b->Y, c->Y})});
-  if (box.IsEmpty()) return;
+  if (box.IsEmpty())
+    return;
   const TvkRows rows = RowsOf(bmp);
   // The weights of a, b and c at a point P are the edge functions of the opposite edges; they
   // change by a constant along a row.
   const int64_t wa_dx = -(cy - by) * 2, wb_dx = -(ay - cy) * 2, wc_dx = -(by - ay) * 2;
-  const int64_t colour[3][3] = {{a.Blue, b->Blue, c->Blue},
-                                {a.Green, b->Green, c->Green},
-                                {a.Red, b->Red, c->Red}};
+  const int64_t colour[3][3] = {
+      {a.Blue, b->Blue, c->Blue}, {a.Green, b->Green, c->Green}, {a.Red, b->Red, c->Red}};
   for (int y = box.Top; y < box.Bottom; ++y) {
     const int64_t px = 2 * int64_t{box.Left} + 1, py = 2 * int64_t{y} + 1;
     int64_t wa = (cx - bx) * (py - by) - (cy - by) * (px - bx);
@@ -70,7 +70,8 @@ void FillGradientTriangle(TBitmap& bmp, const TRect& clip, const TvkTriVertex& a
     int64_t wc = (bx - ax) * (py - ay) - (by - ay) * (px - ax);
     std::uint8_t* d = rows.Row(y) + 3 * box.Left;
     for (int x = box.Left; x < box.Right; ++x, d += 3, wa += wa_dx, wb += wb_dx, wc += wc_dx) {
-      if (wa < 0 || wb < 0 || wc < 0) continue;
+      if (wa < 0 || wb < 0 || wc < 0)
+        continue;
       for (int k = 0; k < 3; ++k) {
         const int64_t v = (wa * colour[k][0] + wb * colour[k][1] + wc * colour[k][2]) / area;
         d[k] = static_cast<std::uint8_t>(v >> 8);

@@ -28,8 +28,7 @@ std::array<TvkTriVertex, 5> FourCornerVertices(const TRect& r, const TskGradArra
 
 // Fills the triangles (0, 1, 2), (1, 2, 3), (0, 1, 4) and (4, 1, 3) of the vertices, limited to
 // the pixels of clip, in a 24-bit bitmap.
-void FillFourCornerGradient(TBitmap& bmp, const TRect& clip,
-                            const std::array<TvkTriVertex, 5>& v);
+void FillFourCornerGradient(TBitmap& bmp, const TRect& clip, const std::array<TvkTriVertex, 5>& v);
 
 // Fills one triangle, limited to the pixels of clip.
 void FillGradientTriangle(TBitmap& bmp, const TRect& clip, const TvkTriVertex& a,

@@ -27,7 +27,8 @@ void StartBand(const TskGradItem& item, int n, float acc[3], double step[3]) {
 }
 
 void Advance(float acc[3], const double step[3]) {
-  for (int k = 0; k < 3; ++k) acc[k] = static_cast<float>(acc[k] + step[k]);
+  for (int k = 0; k < 3; ++k)
+    acc[k] = static_cast<float>(acc[k] + step[k]);
 }
 
 // Whether the centre of pixel (x, y) lies in the triangle, and its colour there.
@@ -41,12 +42,15 @@ bool TriangleColor(const int vx[3], const int vy[3], const int col[3][3], int x,
   const int64_t Y[3] = {2 * int64_t{vy[0]}, 2 * int64_t{vy[1]}, 2 * int64_t{vy[2]}};
   const int64_t px = 2 * int64_t{x} + 1, py = 2 * int64_t{y} + 1;
   const int64_t area = edge(X[0], Y[0], X[1], Y[1], X[2], Y[2]);
-  if (area == 0) return false;
+  if (area == 0)
+    return false;
   int64_t w[3] = {edge(X[1], Y[1], X[2], Y[2], px, py), edge(X[2], Y[2], X[0], Y[0], px, py),
                   edge(X[0], Y[0], X[1], Y[1], px, py)};
   for (int64_t& v : w) {
-    if (area < 0) v = -v;
-    if (v < 0) return false;
+    if (area < 0)
+      v = -v;
+    if (v < 0)
+      return false;
   }
   const int64_t a = area < 0 ? -area : area;
   for (int k = 0; k < 3; ++k) {
@@ -58,12 +62,17 @@ bool TriangleColor(const int vx[3], const int vy[3], const int col[3][3], int x,
 }  // namespace
 
 void PaintGradient(TBitmap& bmp, TRect r, const TskGradArray& grad) {
-  if (grad.empty() || bmp.Empty()) return;
+  if (grad.empty() || bmp.Empty())
+    return;
   RequirePixelFormat(bmp, pf24bit);
-  if (r.Right > bmp.Width()) r.Right = bmp.Width();
-  if (r.Bottom > bmp.Height()) r.Bottom = bmp.Height();
-  if (r.Left < 0) r.Left = 0;
-  if (r.Top < 0) r.Top = 0;
+  if (r.Right > bmp.Width())
+    r.Right = bmp.Width();
+  if (r.Bottom > bmp.Height())
+    r.Bottom = bmp.Height();
+  if (r.Left < 0)
+    r.Left = 0;
+  if (r.Top < 0)
+    r.Top = 0;
   const int kind = grad[0].Mode;
   const int n = static_cast<int>(grad.size());
   if (kind == 0) {
@@ -75,12 +84,14 @@ void PaintGradient(TBitmap& bmp, TRect r, const TskGradArray& grad) {
       } else {
         e = std::min(e, std::min(r.Bottom, bmp.Height()) - 1);
       }
-      if (e - s <= 0) continue;
+      if (e - s <= 0)
+        continue;
       float acc[3];
       double step[3];
       StartBand(grad[k], e - s, acc, step);
       for (int y = s; y <= e; ++y) {
-        for (int x = r.Left; x <= std::min(r.Right, bmp.Width()) - 1; ++x) PutPixel(bmp, x, y, acc);
+        for (int x = r.Left; x <= std::min(r.Right, bmp.Width()) - 1; ++x)
+          PutPixel(bmp, x, y, acc);
         Advance(acc, step);
       }
       s = e;
@@ -89,13 +100,15 @@ void PaintGradient(TBitmap& bmp, TRect r, const TskGradArray& grad) {
     for (int y = r.Top; y < r.Bottom; ++y) {
       int s = r.Left;
       for (int k = 0; k < n; ++k) {
-        int e = static_cast<int>(std::nearbyint(grad[k].Percent * ((r.Right - r.Left) / 100.0) + s));
+        int e =
+            static_cast<int>(std::nearbyint(grad[k].Percent * ((r.Right - r.Left) / 100.0) + s));
         if (k == n - 1) {
           e = std::min(r.Right, bmp.Width()) - 1;
         } else {
           e = std::min(e, std::min(r.Right, bmp.Width()) - 1);
         }
-        if (e - s <= 0) continue;
+        if (e - s <= 0)
+          continue;
         float acc[3];
         double step[3];
         StartBand(grad[k], e - s, acc, step);
@@ -107,7 +120,8 @@ void PaintGradient(TBitmap& bmp, TRect r, const TskGradArray& grad) {
       }
     }
   } else if (kind == 2) {
-    if (r.Right <= r.Left || r.Bottom <= r.Top) return;
+    if (r.Right <= r.Left || r.Bottom <= r.Top)
+      return;
     const int vx[5] = {r.Left, r.Left + (r.Right - r.Left) / 2, r.Right, r.Right, r.Left};
     const int vy[5] = {r.Top, r.Top + (r.Bottom - r.Top) / 2, r.Top, r.Bottom, r.Bottom};
     int col[5][3];  // blue, green, red, 16 bits
@@ -117,7 +131,8 @@ void PaintGradient(TBitmap& bmp, TRect r, const TskGradArray& grad) {
         col[i][1] = GetGValue(grad[i].Color1) << 8;
         col[i][2] = GetRValue(grad[i].Color1) << 8;
       } else {
-        for (int k = 0; k < 3; ++k) col[i][k] = col[i - 1][k];
+        for (int k = 0; k < 3; ++k)
+          col[i][k] = col[i - 1][k];
       }
     }
     const int triangles[4][3] = {{0, 1, 2}, {1, 2, 3}, {0, 1, 4}, {4, 1, 3}};
@@ -130,7 +145,8 @@ void PaintGradient(TBitmap& bmp, TRect r, const TskGradArray& grad) {
                                 {col[t[1]][0], col[t[1]][1], col[t[1]][2]},
                                 {col[t[2]][0], col[t[2]][1], col[t[2]][2]}};
           int out[3];
-          if (!TriangleColor(tx, ty, tc, x, y, out)) continue;
+          if (!TriangleColor(tx, ty, tc, x, y, out))
+            continue;
           std::uint8_t* p = bmp.ScanLine(y) + 3 * x;
           p[0] = static_cast<std::uint8_t>(out[0]);
           p[1] = static_cast<std::uint8_t>(out[1]);

@@ -13,7 +13,9 @@ namespace {
 
 using std::uint8_t;
 
-bool IsFuchsia(const uint8_t* p) { return p[0] == 0xFF && p[1] == 0x00 && p[2] == 0xFF; }
+bool IsFuchsia(const uint8_t* p) {
+  return p[0] == 0xFF && p[1] == 0x00 && p[2] == 0xFF;
+}
 
 void Store(uint8_t* d, TColor c) {
   d[0] = GetBValue(c);
@@ -34,20 +36,24 @@ class TParentReader {
   // False when the reference holds no image of 2x2 pixels or more.
   bool Bind(const TParentBgRef& ref) {
     fRef = ref;
-    if (ref.Bmp == nullptr) return false;
+    if (ref.Bmp == nullptr)
+      return false;
     fIs32 = ref.Bmp->PixelFormat() == pf32bit;
     fBound = fIs32 ? f32.Bind(ref.Bmp) : f24.Bind(ref.Bmp);
     return fBound;
   }
   // The parent's pixel bytes behind destination (x, y), or null outside the parent image.
   const uint8_t* At(int x, int y) const {
-    if (!fBound) return nullptr;
+    if (!fBound)
+      return nullptr;
     const int px = fRef.X + x, py = fRef.Y + y;
     if (fIs32) {
-      if (px < 0 || py < 0 || px >= f32.Width || py >= f32.Height) return nullptr;
+      if (px < 0 || py < 0 || px >= f32.Width || py >= f32.Height)
+        return nullptr;
       return f32.Start + py * f32.Stride + 4 * px;
     }
-    if (px < 0 || py < 0 || px >= f24.Width || py >= f24.Height) return nullptr;
+    if (px < 0 || py < 0 || px >= f24.Width || py >= f24.Height)
+      return nullptr;
     return f24.Start + py * f24.Stride + 3 * px;
   }
 
@@ -97,11 +103,13 @@ TvkMaskedSpan ClipMaskedCopy(TRect dstRect, TRect srcRect, const TBitmap& dst, c
 
 void CopyThroughMask(TRect dstRect, TRect srcRect, TBitmap& dst, const TvkMaskPiece& mask,
                      bool isCorner, const TParentBgRef& ref, const TBitmap& src) {
-  if (!HasPixelsOfFormat(dst, pf24bit) || !HasPixelsOfFormat(src, pf24bit)) return;
+  if (!HasPixelsOfFormat(dst, pf24bit) || !HasPixelsOfFormat(src, pf24bit))
+    return;
   const int alphaRows = std::max(0, mask.R.Height() / 2);
   const TvkMaskedSpan span =
       ClipMaskedCopy(dstRect, srcRect, dst, src, alphaRows, INT_MAX, INT_MAX);
-  if (span.Empty()) return;
+  if (span.Empty())
+    return;
   TParentReader parent;
   const bool parentReady = ref.Ready && parent.Bind(ref);
   const TColor fill = MaskFillColor;
@@ -118,9 +126,11 @@ void CopyThroughMask(TRect dstRect, TRect srcRect, TBitmap& dst, const TvkMaskPi
       if (!IsFuchsia(s)) {
         BlendPixel(d, s, m);
       } else if (ref.Ready) {
-        if (!parentReady) continue;
+        if (!parentReady)
+          continue;
         const uint8_t* p = parent.At(span.dstX + x, span.dstY + y);
-        if (p == nullptr) continue;
+        if (p == nullptr)
+          continue;
         d[0] = p[0];
         d[1] = p[1];
         d[2] = p[2];
@@ -133,12 +143,15 @@ void CopyThroughMask(TRect dstRect, TRect srcRect, TBitmap& dst, const TvkMaskPi
 
 void CopyMaskedTile(TRect dstRect, TRect srcRect, TBitmap& dst, const TvkMaskPiece& mask,
                     const TParentBgRef& ref, const TBitmap& master) {
-  if (ref.Ready && (ref.Bmp == nullptr || ref.Bmp->Empty())) return;
-  if (!HasPixelsOfFormat(dst, pf24bit) || !HasPixelsOfFormat(master, pf24bit)) return;
+  if (ref.Ready && (ref.Bmp == nullptr || ref.Bmp->Empty()))
+    return;
+  if (!HasPixelsOfFormat(dst, pf24bit) || !HasPixelsOfFormat(master, pf24bit))
+    return;
   const int alphaRows = std::max(0, mask.R.Height() / 2);
   const TvkMaskedSpan span =
       ClipMaskedCopy(dstRect, srcRect, dst, master, alphaRows, INT_MAX, INT_MAX);
-  if (span.Empty()) return;
+  if (span.Empty())
+    return;
   const TColor fill = MaskFillColor;
   const bool fillSet = !SameRgb(fill, clFuchsia);
   TParentReader parent;
@@ -153,7 +166,8 @@ void CopyMaskedTile(TRect dstRect, TRect srcRect, TBitmap& dst, const TvkMaskPie
         BlendPixel(d, s, m);
       } else if (fromParent) {
         const uint8_t* p = parent.At(span.dstX + x, span.dstY + y);
-        if (p == nullptr) continue;
+        if (p == nullptr)
+          continue;
         d[0] = p[0];
         d[1] = p[1];
         d[2] = p[2];
@@ -171,23 +185,27 @@ void CopyGlyphThroughMask(TRect dstRect, TRect srcRect, TBitmap& dst, const TvkM
   if (mask.MaskType <= 0) {
     const int w = std::min({dstRect.Width(), srcRect.Width(), imageWidth});
     const int h = std::min({dstRect.Height(), srcRect.Height(), imageHeight});
-    if (w <= 0 || h <= 0) return;
+    if (w <= 0 || h <= 0)
+      return;
     CopyRectKeyed(dst, src, dstRect.Left, dstRect.Top, clFuchsia,
                   {srcRect.Left, srcRect.Top, srcRect.Left + w - 1, srcRect.Top + h - 1});
     return;
   }
-  if (!HasPixelsOfFormat(dst, pf24bit) || !HasPixelsOfFormat(src, pf24bit)) return;
+  if (!HasPixelsOfFormat(dst, pf24bit) || !HasPixelsOfFormat(src, pf24bit))
+    return;
   const int alphaRows = std::max(0, mask.R.Height() / 2);
   const TvkMaskedSpan span =
       ClipMaskedCopy(dstRect, srcRect, dst, src, alphaRows, imageWidth, imageHeight);
-  if (span.Empty()) return;
+  if (span.Empty())
+    return;
   const TvkRows srcRows = RowsOf(src), dstRows = RowsOf(dst);
   for (int y = 0; y < span.height; ++y) {
     uint8_t* d = dstRows.Row(span.dstY + y) + 3 * span.dstX;
     const uint8_t* s = srcRows.Row(span.srcY + y) + 3 * span.srcX;
     const uint8_t* m = srcRows.Row(span.srcY + y + alphaRows) + 3 * span.srcX;
     for (int x = 0; x < span.width; ++x, d += 3, s += 3, m += 3) {
-      if (IsFuchsia(s)) continue;
+      if (IsFuchsia(s))
+        continue;
       if (mode == 1) {
         BlendPixel(d, s, m);
       } else {

@@ -13,7 +13,8 @@ constexpr std::int64_t DivRoundHalfEven(std::int64_t num, std::int64_t den) {
     --q;
     r += den;
   }
-  if (2 * r > den || (2 * r == den && (q & 1) != 0)) ++q;
+  if (2 * r > den || (2 * r == den && (q & 1) != 0))
+    ++q;
   return q;
 }
 
@@ -23,7 +24,9 @@ constexpr int ClampByte(std::int64_t v) {
 
 // A floating-point channel value rounded half to even and limited to 0..255 (NaN gives 0).
 inline int RoundToByte(double v) {
-  if (!(v > 0.0)) return 0;
-  if (v >= 255.0) return 255;
+  if (!(v > 0.0))
+    return 0;
+  if (v >= 255.0)
+    return 255;
   return static_cast<int>(std::nearbyint(v));
 }

@@ -36,7 +36,8 @@ bool Inside(const TBitmap& b, int x, int y) {
   return x >= 0 && y >= 0 && x < b.Width() && y < b.Height();
 }
 bool Usable24(const TBitmap& b) {
-  if (b.Empty()) return false;
+  if (b.Empty())
+    return false;
   RequirePixelFormat(b, pf24bit);
   return true;
 }
@@ -58,9 +59,11 @@ void SumBlend(const TvkFastSum24& s) {
 }  // namespace
 
 void BlendBitmaps(TBitmap& dst, const TBitmap& src, BYTE alpha) {
-  if (dst.Width() != src.Width() || dst.Height() != src.Height()) return;
+  if (dst.Width() != src.Width() || dst.Height() != src.Height())
+    return;
   TvkFastSum24 s;
-  if (!s.Bind(&src, &dst)) return;
+  if (!s.Bind(&src, &dst))
+    return;
   s.Alpha = alpha;
   s.DstRect = {0, 0, dst.Width(), dst.Height()};
   s.SrcRect = {0, 0, dst.Width(), dst.Height()};
@@ -69,7 +72,8 @@ void BlendBitmaps(TBitmap& dst, const TBitmap& src, BYTE alpha) {
 
 void BlendBitmapRect(TBitmap& dst, const TBitmap& src, BYTE alpha, TPoint p, TRect r) {
   TvkFastSum24 s;
-  if (!s.Bind(&src, &dst)) return;
+  if (!s.Bind(&src, &dst))
+    return;
   if (p.X < 0) {
     r.Left += -p.X;
     p.X = 0;
@@ -86,12 +90,17 @@ void BlendBitmapRect(TBitmap& dst, const TBitmap& src, BYTE alpha, TPoint p, TRe
     p.Y += -r.Top;
     r.Top = 0;
   }
-  if (r.Right > src.Width()) r.Right = src.Width();
-  if (r.Bottom > src.Height()) r.Bottom = src.Height();
-  if (p.X + (r.Right - r.Left) > dst.Width()) r.Right = dst.Width() + r.Left - p.X;
-  if (p.Y + (r.Bottom - r.Top) > dst.Height()) r.Bottom = dst.Height() + r.Top - p.Y;
+  if (r.Right > src.Width())
+    r.Right = src.Width();
+  if (r.Bottom > src.Height())
+    r.Bottom = src.Height();
+  if (p.X + (r.Right - r.Left) > dst.Width())
+    r.Right = dst.Width() + r.Left - p.X;
+  if (p.Y + (r.Bottom - r.Top) > dst.Height())
+    r.Bottom = dst.Height() + r.Top - p.Y;
   const int w = r.Right - r.Left, h = r.Bottom - r.Top;
-  if (w <= 0 || h <= 0) return;
+  if (w <= 0 || h <= 0)
+    return;
   s.DstRect = {p.X, p.Y, p.X + w, p.Y + h};
   s.SrcRect = {r.Left, r.Top, r.Left + w, r.Top + h};
   s.Alpha = alpha;
@@ -99,17 +108,22 @@ void BlendBitmapRect(TBitmap& dst, const TBitmap& src, BYTE alpha, TPoint p, TRe
 }
 
 void TintRect(TBitmap& bmp, TRect r, int percent, TColor color) {
-  if (!Usable24(bmp)) return;
-  if (r.Left < 0) r.Left = 0;
-  if (r.Top < 0) r.Top = 0;
-  if (r.Right > bmp.Width() - 1) r.Right = bmp.Width() - 1;
-  if (r.Bottom > bmp.Height() - 1) r.Bottom = bmp.Height() - 1;
+  if (!Usable24(bmp))
+    return;
+  if (r.Left < 0)
+    r.Left = 0;
+  if (r.Top < 0)
+    r.Top = 0;
+  if (r.Right > bmp.Width() - 1)
+    r.Right = bmp.Width() - 1;
+  if (r.Bottom > bmp.Height() - 1)
+    r.Bottom = bmp.Height() - 1;
   for (int y = r.Top; y <= r.Bottom; ++y) {
     for (int x = r.Left; x <= r.Right; ++x) {
       for (int k = 0; k < 3; ++k) {
         // Round(D * p + C * q) with p = percent / 100 and q = 1 - p, on the exact value.
-        const std::int64_t num =
-            std::int64_t{Channel(bmp, x, y, k)} * percent + std::int64_t{ChannelOf(color, k)} * (100 - percent);
+        const std::int64_t num = std::int64_t{Channel(bmp, x, y, k)} * percent +
+                                 std::int64_t{ChannelOf(color, k)} * (100 - percent);
         SetChannel(bmp, x, y, k, ClampByte(DivRoundHalfEven(num, 100)));
       }
     }
@@ -118,7 +132,8 @@ void TintRect(TBitmap& bmp, TRect r, int percent, TColor color) {
 
 void MixRectKeyed(TBitmap& dst, int x, int y, TColor key, double factor, TRect r,
                   const TBitmap& src) {
-  if (!Usable24(dst) || !Usable24(src)) return;
+  if (!Usable24(dst) || !Usable24(src))
+    return;
   if (r.Left < 0) {
     x += -r.Left;
     r.Left = 0;
@@ -127,14 +142,18 @@ void MixRectKeyed(TBitmap& dst, int x, int y, TColor key, double factor, TRect r
     y += -r.Top;
     r.Top = 0;
   }
-  if (r.Right > src.Width() - 1) r.Right = src.Width() - 1;
-  if (r.Bottom > src.Height() - 1) r.Bottom = src.Height() - 1;
+  if (r.Right > src.Width() - 1)
+    r.Right = src.Width() - 1;
+  if (r.Bottom > src.Height() - 1)
+    r.Bottom = src.Height() - 1;
   const bool noKey = (static_cast<std::uint32_t>(key) >> 24) == 0xFF;
   for (int sy = r.Top; sy <= r.Bottom; ++sy) {
     for (int sx = r.Left; sx <= r.Right; ++sx) {
       const int dx = x + sx - r.Left, dy = y + sy - r.Top;
-      if (!Inside(dst, dx, dy)) continue;
-      if (!noKey && SameRgb(PixelAt(src, sx, sy), key)) continue;
+      if (!Inside(dst, dx, dy))
+        continue;
+      if (!noKey && SameRgb(PixelAt(src, sx, sy), key))
+        continue;
       for (int k = 0; k < 3; ++k) {
         const double s = Channel(src, sx, sy, k), d = Channel(dst, dx, dy, k);
         SetChannel(dst, dx, dy, k, RoundToByte(s - factor * (s - d)));
@@ -144,7 +163,8 @@ void MixRectKeyed(TBitmap& dst, int x, int y, TColor key, double factor, TRect r
 }
 
 void MakeGray(TBitmap& bmp) {
-  if (!Usable24(bmp)) return;
+  if (!Usable24(bmp))
+    return;
   for (int y = 0; y < bmp.Height(); ++y) {
     for (int x = 0; x < bmp.Width(); ++x) {
       const int g = (Channel(bmp, x, y, 0) + Channel(bmp, x, y, 1) + Channel(bmp, x, y, 2)) / 3;
@@ -154,8 +174,10 @@ void MakeGray(TBitmap& bmp) {
 }
 
 void TintThroughMask(TBitmap& bmp, const TBitmap& mask, TColor color) {
-  if (bmp.Width() != mask.Width() || bmp.Height() != mask.Height()) return;
-  if (!Usable24(bmp) || !Usable24(mask)) return;
+  if (bmp.Width() != mask.Width() || bmp.Height() != mask.Height())
+    return;
+  if (!Usable24(bmp) || !Usable24(mask))
+    return;
   for (int y = 0; y < bmp.Height(); ++y) {
     for (int x = 0; x < bmp.Width(); ++x) {
       for (int k = 0; k < 3; ++k) {
@@ -167,11 +189,14 @@ void TintThroughMask(TBitmap& bmp, const TBitmap& mask, TColor color) {
 }
 
 void MixThroughMaskBitmap(TBitmap& p, const TBitmap& q, const TBitmap& mask, TRect r) {
-  if (p.Width() < r.Right || p.Height() < r.Bottom) return;
-  if (!Usable24(p) || !Usable24(q) || !Usable24(mask)) return;
+  if (p.Width() < r.Right || p.Height() < r.Bottom)
+    return;
+  if (!Usable24(p) || !Usable24(q) || !Usable24(mask))
+    return;
   for (int y = std::max(r.Top, 0); y < r.Bottom; ++y) {
     for (int x = std::max(r.Left, 0); x < r.Right; ++x) {
-      if (!Inside(q, x, y) || !Inside(mask, x, y)) continue;
+      if (!Inside(q, x, y) || !Inside(mask, x, y))
+        continue;
       for (int k = 0; k < 3; ++k) {
         const int m = Channel(mask, x, y, k);
         SetChannel(p, x, y, k, (Channel(p, x, y, k) * m + Channel(q, x, y, k) * (256 - m)) / 256);
@@ -182,17 +207,22 @@ void MixThroughMaskBitmap(TBitmap& p, const TBitmap& q, const TBitmap& mask, TRe
 
 void BlendTo32(TBitmap& target, const TBitmap& a, const TBitmap& b, int weight,
                const TBitmap* mask) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return;
-  if (target.Empty() || !Usable24(a) || !Usable24(b)) return;
+  if (a.Width() != b.Width() || a.Height() != b.Height())
+    return;
+  if (target.Empty() || !Usable24(a) || !Usable24(b))
+    return;
   RequirePixelFormat(target, pf32bit);
-  if (mask != nullptr && !Usable24(*mask)) return;
+  if (mask != nullptr && !Usable24(*mask))
+    return;
   const int w = std::clamp(weight, 0, 255);
   for (int y = 0; y < a.Height(); ++y) {
     for (int x = 0; x < a.Width(); ++x) {
-      if (!Inside(target, x, y) || (mask != nullptr && !Inside(*mask, x, y))) continue;
+      if (!Inside(target, x, y) || (mask != nullptr && !Inside(*mask, x, y)))
+        continue;
       for (int k = 0; k < 3; ++k) {
         const int m = mask != nullptr ? Channel(*mask, x, y, k) : w;
-        SetChannel(target, x, y, k, (Channel(a, x, y, k) * m + Channel(b, x, y, k) * (256 - m)) / 256);
+        SetChannel(target, x, y, k,
+                   (Channel(a, x, y, k) * m + Channel(b, x, y, k) * (256 - m)) / 256);
       }
     }
   }
@@ -206,19 +236,28 @@ void CopyRectKeyedOverParent(TBitmap& dst, const TBitmap& src, int x, bool usePa
                              const TParentBgRef& ref, TColor key, TRect r, int y) {
   TvkFast24 parent;
   const bool fromParent = useParent && ref.Ready && parent.Bind(ref.Bmp);
-  if (!Usable24(dst) || !Usable24(src)) return;
-  if (r.Left < 0) r.Left = 0;
-  if (r.Top < 0) r.Top = 0;
-  if (r.Right > src.Width() - 1) r.Right = src.Width() - 1;
-  if (r.Bottom > src.Height() - 1) r.Bottom = src.Height() - 1;
+  if (!Usable24(dst) || !Usable24(src))
+    return;
+  if (r.Left < 0)
+    r.Left = 0;
+  if (r.Top < 0)
+    r.Top = 0;
+  if (r.Right > src.Width() - 1)
+    r.Right = src.Width() - 1;
+  if (r.Bottom > src.Height() - 1)
+    r.Bottom = src.Height() - 1;
   for (int sy = r.Top; sy <= r.Bottom; ++sy) {
     const int dy = y + sy - r.Top;
-    if (fromParent && ref.Y + dy >= parent.Height) break;
-    if (dy < 0 || dy >= dst.Height()) continue;
+    if (fromParent && ref.Y + dy >= parent.Height)
+      break;
+    if (dy < 0 || dy >= dst.Height())
+      continue;
     for (int sx = r.Left; sx <= r.Right; ++sx) {
       const int dx = x + sx - r.Left;
-      if (fromParent && ref.X + dx >= parent.Width) break;
-      if (dx < 0 || dx >= dst.Width()) continue;
+      if (fromParent && ref.X + dx >= parent.Width)
+        break;
+      if (dx < 0 || dx >= dst.Width())
+        continue;
       const TColor s = PixelAt(src, sx, sy);
       if (!SameRgb(s, key)) {
         SetPixelAt(dst, dx, dy, s);
@@ -231,12 +270,14 @@ void CopyRectKeyedOverParent(TBitmap& dst, const TBitmap& src, int x, bool usePa
 
 std::vector<TRect> ScanKeyRuns(const TBitmap& bmp, TColor key) {
   std::vector<TRect> runs;
-  if (!Usable24(bmp)) return runs;
+  if (!Usable24(bmp))
+    return runs;
   for (int y = 0; y < bmp.Height(); ++y) {
     int start = -1;
     for (int x = 0; x <= bmp.Width(); ++x) {
       const bool isKey = x < bmp.Width() && SameRgb(PixelAt(bmp, x, y), key);
-      if (isKey && start < 0) start = x;
+      if (isKey && start < 0)
+        start = x;
       if (!isKey && start >= 0) {
         runs.push_back({start, y, x, y + 1});
         start = -1;
@@ -254,7 +295,11 @@ struct TArea {
   int dx, dy, sx, sy, w, h;
 };
 TArea ClipArea(TRect dr, TRect sr, const TBitmap& dst, const TBitmap& src, int alphaRows) {
-  TArea a{dr.Left, dr.Top, sr.Left, sr.Top, std::min(dr.Width(), sr.Width()),
+  TArea a{dr.Left,
+          dr.Top,
+          sr.Left,
+          sr.Top,
+          std::min(dr.Width(), sr.Width()),
           std::min(dr.Height(), sr.Height())};
   if (a.dx < 0) {
     a.w += a.dx;
@@ -276,10 +321,14 @@ TArea ClipArea(TRect dr, TRect sr, const TBitmap& dst, const TBitmap& src, int a
     a.dy -= a.sy;
     a.sy = 0;
   }
-  if (a.dx + a.w > dst.Width()) a.w = dst.Width() - a.dx;
-  if (a.sx + a.w > src.Width()) a.w = src.Width() - a.sx;
-  if (a.dy + a.h > dst.Height()) a.h = dst.Height() - a.dy;
-  if (a.sy + a.h + alphaRows > src.Height()) a.h = src.Height() - a.sy - alphaRows;
+  if (a.dx + a.w > dst.Width())
+    a.w = dst.Width() - a.dx;
+  if (a.sx + a.w > src.Width())
+    a.w = src.Width() - a.sx;
+  if (a.dy + a.h > dst.Height())
+    a.h = dst.Height() - a.dy;
+  if (a.sy + a.h + alphaRows > src.Height())
+    a.h = src.Height() - a.sy - alphaRows;
   return a;
 }
 
@@ -287,23 +336,27 @@ void BlendMasked(TBitmap& dst, int dx, int dy, const TBitmap& src, int sx, int s
                  int extra) {
   for (int k = 0; k < 3; ++k) {
     const int m = std::min(Channel(src, sx, sy + alphaRows, k) + extra, 255);
-    SetChannel(dst, dx, dy, k, (Channel(dst, dx, dy, k) * m + Channel(src, sx, sy, k) * (256 - m)) / 256);
+    SetChannel(dst, dx, dy, k,
+               (Channel(dst, dx, dy, k) * m + Channel(src, sx, sy, k) * (256 - m)) / 256);
   }
 }
 
 // The parent's pixel behind destination (x, y), read by the parent image's format; false when
 // the image cannot be read there.
 bool ParentPixel(const TParentBgRef& ref, int x, int y, TColor& out) {
-  if (ref.Bmp == nullptr) return false;
+  if (ref.Bmp == nullptr)
+    return false;
   const int px = ref.X + x, py = ref.Y + y;
   if (ref.Bmp->PixelFormat() == pf32bit) {
     TvkFast32 f;
-    if (!f.Bind(ref.Bmp) || px < 0 || py < 0 || px >= f.Width || py >= f.Height) return false;
+    if (!f.Bind(ref.Bmp) || px < 0 || py < 0 || px >= f.Width || py >= f.Height)
+      return false;
     out = f.Pixel(px, py) & 0xFFFFFF;
     return true;
   }
   TvkFast24 f;
-  if (!f.Bind(ref.Bmp) || px < 0 || py < 0 || px >= f.Width || py >= f.Height) return false;
+  if (!f.Bind(ref.Bmp) || px < 0 || py < 0 || px >= f.Width || py >= f.Height)
+    return false;
   out = f.Pixel(px, py);
   return true;
 }
@@ -312,7 +365,8 @@ bool ParentPixel(const TParentBgRef& ref, int x, int y, TColor& out) {
 
 void CopyThroughMask(TRect dstRect, TRect srcRect, TBitmap& dst, const TvkMaskPiece& mask,
                      bool isCorner, const TParentBgRef& ref, const TBitmap& src) {
-  if (!Usable24(dst) || !Usable24(src)) return;
+  if (!Usable24(dst) || !Usable24(src))
+    return;
   const int alphaRows = std::max(0, mask.R.Height() / 2);
   const TArea a = ClipArea(dstRect, srcRect, dst, src, alphaRows);
   for (int y = 0; y < a.h; ++y) {
@@ -321,7 +375,8 @@ void CopyThroughMask(TRect dstRect, TRect srcRect, TBitmap& dst, const TvkMaskPi
       if (isCorner && SameRgb(PixelAt(src, a.sx + x, a.sy + y), clFuchsia)) {
         TColor c;
         if (ref.Ready) {
-          if (ParentPixel(ref, dx, dy, c)) SetPixelAt(dst, dx, dy, c);
+          if (ParentPixel(ref, dx, dy, c))
+            SetPixelAt(dst, dx, dy, c);
         } else {
           SetPixelAt(dst, dx, dy, SameRgb(MaskFillColor, clFuchsia) ? clFuchsia : MaskFillColor);
         }
@@ -334,8 +389,10 @@ void CopyThroughMask(TRect dstRect, TRect srcRect, TBitmap& dst, const TvkMaskPi
 
 void CopyMaskedTile(TRect dstRect, TRect srcRect, TBitmap& dst, const TvkMaskPiece& mask,
                     const TParentBgRef& ref, const TBitmap& master) {
-  if (ref.Ready && (ref.Bmp == nullptr || ref.Bmp->Empty())) return;
-  if (!Usable24(dst) || !Usable24(master)) return;
+  if (ref.Ready && (ref.Bmp == nullptr || ref.Bmp->Empty()))
+    return;
+  if (!Usable24(dst) || !Usable24(master))
+    return;
   const int alphaRows = std::max(0, mask.R.Height() / 2);
   const TArea a = ClipArea(dstRect, srcRect, dst, master, alphaRows);
   const bool fillSet = !SameRgb(MaskFillColor, clFuchsia);
@@ -345,7 +402,8 @@ void CopyMaskedTile(TRect dstRect, TRect srcRect, TBitmap& dst, const TvkMaskPie
       if (SameRgb(PixelAt(master, a.sx + x, a.sy + y), clFuchsia)) {
         TColor c;
         if (!fillSet && ref.Ready) {
-          if (ParentPixel(ref, dx, dy, c)) SetPixelAt(dst, dx, dy, c);
+          if (ParentPixel(ref, dx, dy, c))
+            SetPixelAt(dst, dx, dy, c);
         } else if (fillSet) {
           SetPixelAt(dst, dx, dy, MaskFillColor);
         }
@@ -370,14 +428,16 @@ void CopyGlyphThroughMask(TRect dstRect, TRect srcRect, TBitmap& dst, const TvkM
     }
     return;
   }
-  if (!Usable24(dst) || !Usable24(src)) return;
+  if (!Usable24(dst) || !Usable24(src))
+    return;
   const int alphaRows = std::max(0, mask.R.Height() / 2);
   dstRect.Right = std::min(dstRect.Right, dstRect.Left + imageWidth);
   dstRect.Bottom = std::min(dstRect.Bottom, dstRect.Top + imageHeight);
   const TArea a = ClipArea(dstRect, srcRect, dst, src, alphaRows);
   for (int y = 0; y < a.h; ++y) {
     for (int x = 0; x < a.w; ++x) {
-      if (SameRgb(PixelAt(src, a.sx + x, a.sy + y), clFuchsia)) continue;
+      if (SameRgb(PixelAt(src, a.sx + x, a.sy + y), clFuchsia))
+        continue;
       BlendMasked(dst, a.dx + x, a.dy + y, src, a.sx + x, a.sy + y, alphaRows, mode == 1 ? 0 : 100);
     }
   }
@@ -385,7 +445,8 @@ void CopyGlyphThroughMask(TRect dstRect, TRect srcRect, TBitmap& dst, const TvkM
 
 void PaintSoftShadow(TBitmap& bmp, TRect r, int transparency, int radius, int blur, TColor color) {
   const int w = r.Right - r.Left, h = r.Bottom - r.Top;
-  if (w <= 0 || h <= 0 || !Usable24(bmp)) return;
+  if (w <= 0 || h <= 0 || !Usable24(bmp))
+    return;
   const int b = std::max(0, std::min({w / 2, h / 2, blur}));
   const int corner = std::max(0, std::min({w / 2, h / 2, radius}));
   const int core = std::clamp(transparency, 0, 100) * 255 / 100;
@@ -393,7 +454,8 @@ void PaintSoftShadow(TBitmap& bmp, TRect r, int transparency, int radius, int bl
   auto work = NewBitmap24(w, h);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      if (Inside(bmp, r.Left + x, r.Top + y)) SetPixelAt(*work, x, y, PixelAt(bmp, r.Left + x, r.Top + y));
+      if (Inside(bmp, r.Left + x, r.Top + y))
+        SetPixelAt(*work, x, y, PixelAt(bmp, r.Left + x, r.Top + y));
     }
   }
   // The grey mask: white, then the insets from the outside in, then the core again.
@@ -402,18 +464,22 @@ void PaintSoftShadow(TBitmap& bmp, TRect r, int transparency, int radius, int bl
   auto fill = [&](int inset, int level) {
     for (int y = 0; y < h; ++y) {
       const TvkSpan span = RoundRectRowSpan(inset, inset, w - inset, h - inset, corner, y);
-      for (int x = span.From; x < span.To; ++x) SetPixelAt(*mask, x, y, RGB(level, level, level));
+      for (int x = span.From; x < span.To; ++x)
+        SetPixelAt(*mask, x, y, RGB(level, level, level));
     }
   };
   for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) SetPixelAt(*mask, x, y, clWhite);
+    for (int x = 0; x < w; ++x)
+      SetPixelAt(*mask, x, y, clWhite);
   }
-  for (int k = 0; k <= b; ++k) fill(k, levels[k]);
+  for (int k = 0; k <= b; ++k)
+    fill(k, levels[k]);
   fill(b, core);
   reference::TintThroughMask(*work, *mask, color);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      if (Inside(bmp, r.Left + x, r.Top + y)) SetPixelAt(bmp, r.Left + x, r.Top + y, PixelAt(*work, x, y));
+      if (Inside(bmp, r.Left + x, r.Top + y))
+        SetPixelAt(bmp, r.Left + x, r.Top + y, PixelAt(*work, x, y));
     }
   }
 }

@@ -20,7 +20,8 @@ std::vector<int> SoftShadowLevels(int core, int b) {
 }
 
 TvkSpan RoundRectRowSpan(int left, int top, int right, int bottom, int corner, int y) {
-  if (y < top || y >= bottom || left >= right) return {};
+  if (y < top || y >= bottom || left >= right)
+    return {};
   const double a = std::max(corner, 0) / 2.0;  // the corner ellipse's radius
   const double centre = y + 0.5;
   double dy = 0.0;
@@ -30,18 +31,22 @@ TvkSpan RoundRectRowSpan(int left, int top, int right, int bottom, int corner, i
     dy = centre - (bottom - a);
   }
   double inset = 0.0;
-  if (dy > 0.0) inset = a - std::sqrt(std::max(0.0, a * a - dy * dy));
+  if (dy > 0.0)
+    inset = a - std::sqrt(std::max(0.0, a * a - dy * dy));
   // Columns whose centre x + 0.5 lies in [left + inset, right - inset].
   const int from = static_cast<int>(std::ceil(left + inset - 0.5));
   const int to = static_cast<int>(std::floor(right - inset - 0.5)) + 1;
-  if (to <= from) return {};
+  if (to <= from)
+    return {};
   return {from, to};
 }
 
 void PaintSoftShadow(TBitmap& bmp, TRect r, int transparency, int radius, int blur, TColor color) {
   const int w = r.Width(), h = r.Height();
-  if (w <= 0 || h <= 0) return;
-  if (!HasPixelsOfFormat(bmp, pf24bit)) return;
+  if (w <= 0 || h <= 0)
+    return;
+  if (!HasPixelsOfFormat(bmp, pf24bit))
+    return;
   const int b = std::max(0, std::min({w / 2, h / 2, blur}));
   const int corner = std::max(0, std::min({w / 2, h / 2, radius}));
   const int core = std::clamp(transparency, 0, 100) * 255 / 100;
@@ -49,7 +54,8 @@ void PaintSoftShadow(TBitmap& bmp, TRect r, int transparency, int radius, int bl
   // The part of r inside the bitmap, in r's own coordinates.
   const int colFrom = std::max(0, -r.Left), colTo = std::min(w, bmp.Width() - r.Left);
   const int rowFrom = std::max(0, -r.Top), rowTo = std::min(h, bmp.Height() - r.Top);
-  if (colFrom >= colTo || rowFrom >= rowTo) return;
+  if (colFrom >= colTo || rowFrom >= rowTo)
+    return;
   const std::uint16_t channel[3] = {GetBValue(color), GetGValue(color), GetRValue(color)};
   std::vector<std::uint8_t> level(static_cast<std::size_t>(w));
   const TvkRows rows = RowsOf(bmp);
@@ -59,7 +65,8 @@ void PaintSoftShadow(TBitmap& bmp, TRect r, int transparency, int radius, int bl
     for (int k = 0; k <= b + 1; ++k) {
       const int inset = std::min(k, b);
       const TvkSpan span = RoundRectRowSpan(inset, inset, w - inset, h - inset, corner, y);
-      if (span.To <= span.From) continue;
+      if (span.To <= span.From)
+        continue;
       std::memset(level.data() + span.From, k <= b ? levels[k] : core,
                   static_cast<std::size_t>(span.To - span.From));
     }
@@ -75,9 +82,12 @@ void PaintSoftShadow(TBitmap& bmp, TRect r, int transparency, int radius, int bl
 
 void ApplyDisabledLook(TBitmap& bmp, TskDisabledKinds kind, TColor controlColor, TPoint p,
                        const TParentBgRef& ref) {
-  if (bmp.Empty()) return;
-  if ((kind & dkGrayed) != 0) MakeGray(bmp);
-  if ((kind & dkBlended) == 0) return;
+  if (bmp.Empty())
+    return;
+  if ((kind & dkGrayed) != 0)
+    MakeGray(bmp);
+  if ((kind & dkBlended) == 0)
+    return;
   if (ref.Ready && ref.Bmp != nullptr) {
     const int x = ref.X + p.X, y = ref.Y + p.Y;
     constexpr TColor kNoKey = static_cast<TColor>(0xFF000000u);

@@ -5,11 +5,13 @@
 #include "skin/paint/PixelRows.h"
 
 void RequirePixelFormat(const TBitmap& bitmap, TPixelFormat format) {
-  if (bitmap.PixelFormat() != format) throw EAssertionFailed(kBitmapFormatNotSupported);
+  if (bitmap.PixelFormat() != format)
+    throw EAssertionFailed(kBitmapFormatNotSupported);
 }
 
 bool HasPixelsOfFormat(const TBitmap& bitmap, TPixelFormat format) {
-  if (bitmap.Empty()) return false;
+  if (bitmap.Empty())
+    return false;
   RequirePixelFormat(bitmap, format);
   return true;
 }
@@ -34,9 +36,13 @@ bool BindAccessor(Accessor& accessor, const TBitmap* bitmap, TPixelFormat format
 
 }  // namespace
 
-bool TvkFast24::Bind(const TBitmap* bitmap) { return BindAccessor(*this, bitmap, pf24bit); }
+bool TvkFast24::Bind(const TBitmap* bitmap) {
+  return BindAccessor(*this, bitmap, pf24bit);
+}
 
-bool TvkFast32::Bind(const TBitmap* bitmap) { return BindAccessor(*this, bitmap, pf32bit); }
+bool TvkFast32::Bind(const TBitmap* bitmap) {
+  return BindAccessor(*this, bitmap, pf32bit);
+}
 
 bool TvkFastSum24::Bind(const TBitmap* src, TBitmap* dst) {
   if (src == nullptr || dst == nullptr || src->Width() < 2 || src->Height() < 2 ||
@@ -81,8 +87,8 @@ void BlendInOrder(const TvkFastSum24& sum) {
     std::uint8_t* d = sum.DstStart + y * sum.DstStride;
     const std::uint8_t* s = sum.SrcStart + (y - rowShift) * sum.SrcStride;
     for (int b = 3 * sum.DstRect.Right - 1; b >= 3 * sum.DstRect.Left; --b) {
-      d[b] = static_cast<std::uint8_t>((d[b] * sum.Alpha + s[b - byteShift] * (255 - sum.Alpha) +
-                                        127) >> 8);
+      d[b] = static_cast<std::uint8_t>(
+          (d[b] * sum.Alpha + s[b - byteShift] * (255 - sum.Alpha) + 127) >> 8);
     }
   }
 }
@@ -90,7 +96,8 @@ void BlendInOrder(const TvkFastSum24& sum) {
 }  // namespace
 
 void TvkFastSum24::Blend() const {
-  if (DstRect.IsEmpty() || Src == nullptr || Dst == nullptr) return;
+  if (DstRect.IsEmpty() || Src == nullptr || Dst == nullptr)
+    return;
   const int rowShift = DstRect.Bottom - SrcRect.Bottom;
   const int colShift = DstRect.Left - SrcRect.Left;
   P1_ASSERT(DstRect.Left >= 0 && DstRect.Top >= 0 && DstRect.Right <= Dst->Width() &&
@@ -105,7 +112,6 @@ void TvkFastSum24::Blend() const {
   const int count = 3 * DstRect.Width();
   for (int y = DstRect.Top; y < DstRect.Bottom; ++y) {
     BlendBytes(DstStart + y * DstStride + 3 * DstRect.Left,
-               SrcStart + (y - rowShift) * SrcStride + 3 * (DstRect.Left - colShift), count,
-               Alpha);
+               SrcStart + (y - rowShift) * SrcStride + 3 * (DstRect.Left - colShift), count, Alpha);
   }
 }

@@ -52,8 +52,7 @@ class TvkFast32 {
   TColor Pixel(int x, int y) const {
     const std::uint8_t* p = Start + y * Stride + 4 * x;
     return static_cast<TColor>(static_cast<DWORD>(p[2]) | (static_cast<DWORD>(p[1]) << 8) |
-                               (static_cast<DWORD>(p[0]) << 16) |
-                               (static_cast<DWORD>(p[3]) << 24));
+                               (static_cast<DWORD>(p[0]) << 16) | (static_cast<DWORD>(p[3]) << 24));
   }
   // Stores blue, green, red and the colour's top byte as the fourth byte.
   void SetPixel(int x, int y, TColor color) const {
