@@ -23,27 +23,6 @@ TChannels ChannelsOf(TColor color) {
   return {{GetBValue(color), GetGValue(color), GetRValue(color)}};
 }
 
-// One row of the tint for percent 0..100: n = D * percent + add[i] with add[i] = C * (100 -
-// percent) + 50 fits in 16 bits; n div 100 rounds half up, and an exact half (remainder 0) that
-// landed on an odd value steps back to the even one.
-void TintBytes(uint8_t* __restrict d, const uint16_t* __restrict add, int count, uint16_t percent) {
-  for (int i = 0; i < count; ++i) {
-    const uint16_t n = static_cast<uint16_t>(d[i] * percent + add[i]);
-    const uint16_t q = static_cast<uint16_t>(n / 100);
-    const uint16_t r = static_cast<uint16_t>(n - q * 100);
-    d[i] = static_cast<uint8_t>(q - ((r == 0) & q & 1));
-  }
-}
-
-// One row of D = (C * (256 - M) + M * D) div 256, the same value as (C * 256 + M * (D - C)) div
-// 256 since that numerator is never negative. Every term fits in 16 bits.
-void TintMaskedBytes(uint8_t* __restrict d, const uint8_t* __restrict m,
-                     const uint16_t* __restrict color, int count) {
-  for (int i = 0; i < count; ++i) {
-    d[i] = static_cast<uint8_t>((color[i] * static_cast<uint16_t>(256 - m[i]) + m[i] * d[i]) >> 8);
-  }
-}
-
 // Repeats the colour's channels over count bytes of pixel order, each transformed by f.
 template <class F>
 std::vector<uint16_t> ChannelPattern(TColor color, int pixels, F f) {

@@ -3,6 +3,7 @@
 #include "framework/Exceptions.h"
 #include "platform/Assert.h"
 #include "skin/paint/PixelRows.h"
+#include "skin/paint/RowKernels.h"
 
 void RequirePixelFormat(const TBitmap& bitmap, TPixelFormat format) {
   if (bitmap.PixelFormat() != format)
@@ -65,17 +66,6 @@ bool TvkFastSum24::Bind(const TBitmap* src, TBitmap* dst) {
 }
 
 namespace {
-
-// The blend of one run of bytes. The weights add to 255 and the divisor is 256, so every
-// intermediate value fits in 16 bits and no result needs clamping.
-void BlendBytes(std::uint8_t* __restrict d, const std::uint8_t* __restrict s, int count,
-                unsigned alpha) {
-  const std::uint16_t a = static_cast<std::uint16_t>(alpha);
-  const std::uint16_t b = static_cast<std::uint16_t>(255 - alpha);
-  for (int i = 0; i < count; ++i) {
-    d[i] = static_cast<std::uint8_t>((d[i] * a + s[i] * b + 127) >> 8);
-  }
-}
 
 // The blend in its defined order (rows from the bottom, bytes from the right), byte by byte.
 // Needed when source and destination are one bitmap: overlapping rectangles then read bytes
