@@ -24,3 +24,13 @@ std::unique_ptr<TBitmap> NewBitmap32(int width, int height) {
 std::unique_ptr<TBitmap> NewBitmapLike(const TBitmap& other) {
   return NewBitmap(pf24bit, other.Width(), other.Height());
 }
+
+void FillSolidRect(HDC dc, const TRect& rect, TColor color) {
+  const int saved = SaveDC(dc);
+  if (saved == 0)
+    return;  // not a device context
+  HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(color) & 0x00FFFFFFu);
+  FillRect(dc, &rect, brush);
+  RestoreDC(dc, saved);
+  DeleteObject(brush);
+}

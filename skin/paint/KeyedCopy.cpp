@@ -129,3 +129,30 @@ std::vector<TRect> ScanKeyRuns(const TBitmap& bmp, TColor key) {
   }
   return runs;
 }
+
+HRGN RegionWithoutKey(const TBitmap& bmp, TColor key) {
+  if (!HasPixelsOfFormat(bmp, pf24bit))
+    return CreateRectRgn(0, 0, 0, 0);
+  // Row by row, the spans between the key runs; the builder merges equal neighbouring rows.
+  const TKeyBytes k = KeyBytesOf(key);
+  const TvkRows rows = RowsOf(bmp);
+  const int width = bmp.Width();
+  TRegionBuilder builder;
+  std::vector<std::pair<int, int>> spans;
+  for (int y = 0; y < bmp.Height(); ++y) {
+    spans.clear();
+    const uint8_t* row = rows.Row(y);
+    int x = 0;
+    while (x < width) {
+      const int start = x;
+      while (x < width && !k.Matches(row + 3 * x))
+        ++x;
+      if (x > start)
+        spans.emplace_back(start, x);
+      while (x < width && k.Matches(row + 3 * x))
+        ++x;
+    }
+    builder.AddBand(y, y + 1, spans);
+  }
+  return CreateRgnFromRegion(builder.Finish());
+}

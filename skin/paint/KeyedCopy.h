@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/TBitmap.h"
+#include "platform/Gdi.h"
 #include "platform/Types.h"
 #include "skin/paint/PaintTypes.h"
 
@@ -29,3 +30,7 @@ void CopyRectKeyedOverParent(TBitmap& dst, const TBitmap& src, int x, bool usePa
 // The maximal horizontal runs of key pixels, rows top to bottom and runs left to right, each as a
 // rectangle (Left, Y, Right, Y + 1) with exclusive Right.
 std::vector<TRect> ScanKeyRuns(const TBitmap& bmp, TColor key);
+
+// A new region of the whole bitmap (0, 0, width, height) minus every run of key pixels; the
+// caller deletes it. An empty bitmap gives an empty region.
+HRGN RegionWithoutKey(const TBitmap& bmp, TColor key);

@@ -287,6 +287,16 @@ std::vector<TRect> ScanKeyRuns(const TBitmap& bmp, TColor key) {
   return runs;
 }
 
+HRGN RegionWithoutKey(const TBitmap& bmp, TColor key) {
+  HRGN region = CreateRectRgn(0, 0, bmp.Width(), bmp.Height());
+  for (const TRect& run : ScanKeyRuns(bmp, key)) {
+    HRGN cut = CreateRectRgnIndirect(&run);
+    CombineRgn(region, region, cut, RGN_DIFF);
+    DeleteObject(cut);
+  }
+  return region;
+}
+
 namespace {
 
 // The copy area of the masked copies: the smaller size of the two rectangles, negative starts

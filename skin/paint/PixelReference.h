@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/TBitmap.h"
+#include "platform/Gdi.h"
 #include "platform/Types.h"
 #include "skin/paint/Gradient.h"
 #include "skin/paint/PaintTypes.h"
@@ -27,6 +28,7 @@ void CopyRectKeyed(TBitmap& dst, const TBitmap& src, int x, int y, TColor key, T
 void CopyRectKeyedOverParent(TBitmap& dst, const TBitmap& src, int x, bool useParent,
                              const TParentBgRef& ref, TColor key, TRect r, int y);
 std::vector<TRect> ScanKeyRuns(const TBitmap& bmp, TColor key);
+HRGN RegionWithoutKey(const TBitmap& bmp, TColor key);
 
 void CopyThroughMask(TRect dstRect, TRect srcRect, TBitmap& dst, const TvkMaskPiece& mask,
                      bool isCorner, const TParentBgRef& ref, const TBitmap& src);
