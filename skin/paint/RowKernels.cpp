@@ -20,15 +20,24 @@ void BlendBytes(uint8_t* __restrict d, const uint8_t* __restrict s, int count, u
   }
 }
 
-// n = d * percent + add fits in 16 bits; n div 100 rounds half up, and an exact half (remainder
-// 0) that landed on an odd value steps back to the even one.
+// With N = d * percent + C * (100 - percent) and m = N + 50 (= d * percent + add, at most 25550),
+// Round(N / 100) half to even is m div 200 + (m + 99) div 200: writing m = 200 a + b, the sum is
+// 2 a + [b >= 101], which is m div 100 except that m = 200 a + 100 (N / 100 = 2 a + 1/2, a half
+// above an even number) gives 2 a instead of 2 a + 1.
+// For x up to 25649, x div 200 is the high half of x * 5243 shifted right by 4 (5243 / 2^20
+// exceeds 1/200 by less than 0.005 / 25649), one multiply instead of the general division.
+namespace {
+inline uint16_t Div200(uint16_t x) {
+  return static_cast<uint16_t>(static_cast<uint16_t>((static_cast<uint32_t>(x) * 5243u) >> 16) >>
+                               4);
+}
+}  // namespace
+
 P1_VECTOR_CLONES
 void TintBytes(uint8_t* __restrict d, const uint16_t* __restrict add, int count, uint16_t percent) {
   for (int i = 0; i < count; ++i) {
-    const uint16_t n = static_cast<uint16_t>(d[i] * percent + add[i]);
-    const uint16_t q = static_cast<uint16_t>(n / 100);
-    const uint16_t r = static_cast<uint16_t>(n - q * 100);
-    d[i] = static_cast<uint8_t>(q - ((r == 0) & q & 1));
+    const uint16_t m = static_cast<uint16_t>(d[i] * percent + add[i]);
+    d[i] = static_cast<uint8_t>(Div200(m) + Div200(static_cast<uint16_t>(m + 99)));
   }
 }
 
