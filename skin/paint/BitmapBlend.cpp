@@ -23,6 +23,17 @@ TChannels ChannelsOf(TColor color) {
   return {{GetBValue(color), GetGValue(color), GetRValue(color)}};
 }
 
+// The colour's bytes repeated in pixel order over a row of the given number of pixels.
+std::vector<uint8_t> ChannelBytes(TColor color, int pixels) {
+  const TChannels ch = ChannelsOf(color);
+  std::vector<uint8_t> out(static_cast<std::size_t>(pixels) * 3);
+  for (int i = 0; i < pixels; ++i) {
+    for (int k = 0; k < 3; ++k)
+      out[3 * i + k] = static_cast<uint8_t>(ch.c[k]);
+  }
+  return out;
+}
+
 // Repeats the colour's channels over count bytes of pixel order, each transformed by f.
 template <class F>
 std::vector<uint16_t> ChannelPattern(TColor color, int pixels, F f) {
@@ -109,10 +120,10 @@ void TintRect(TBitmap& bmp, TRect r, int percent, TColor color) {
     }
     return;
   }
-  const std::vector<uint16_t> add =
-      ChannelPattern(color, pixels, [&](int c) { return c * (100 - percent) + 50; });
+  const std::vector<uint8_t> channels = ChannelBytes(color, pixels);
   for (int y = r.Top; y <= r.Bottom; ++y) {
-    TintBytes(rows.Row(y) + 3 * r.Left, add.data(), 3 * pixels, static_cast<uint16_t>(percent));
+    TintBytes(rows.Row(y) + 3 * r.Left, channels.data(), 3 * pixels,
+              static_cast<unsigned>(percent));
   }
 }
 

@@ -1,19 +1,27 @@
-// Row loops shared by the pixel routines: plain loops over the bytes of one row, which the
-// compiler turns into vector code (with wider clones chosen at run time where the processor has
-// them). Every intermediate value fits in 16 bits.
+// Row loops shared by the pixel routines, over the bytes of one row: plain loops that the compiler
+// turns into vector code, and for the blend and the tint hand-vectorised forms chosen once at run
+// time by what the processor offers. Every form gives the same bytes.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // d = (d * alpha + s * (255 - alpha) + 127) div 256. The weights add to 255 and the divisor is
-// 256, so no result needs clamping.
-void BlendBytes(std::uint8_t* __restrict d, const std::uint8_t* __restrict s, int count,
-                unsigned alpha);
+// 256, so no result needs clamping. d and s do not overlap.
+void BlendBytes(std::uint8_t* d, const std::uint8_t* s, int count, unsigned alpha);
 
-// d = Round((d * percent + C * (100 - percent)) / 100) half to even, for percent 0..100, with
-// add[i] = C * (100 - percent) + 50 for the channel of byte i.
-void TintBytes(std::uint8_t* __restrict d, const std::uint16_t* __restrict add, int count,
-               std::uint16_t percent);
+// d = Round((d * percent + c * (100 - percent)) / 100), half to even, for percent 0..100, with
+// c[i] the tint colour's channel for byte i. d and c do not overlap.
+void TintBytes(std::uint8_t* d, const std::uint8_t* c, int count, unsigned percent);
+
+// The forms of the blend and tint loops that this processor can run, the plain loops first; the
+// routines above use the last. Listed so that tests can hold every form to the formulas.
+struct TvkRowKernels {
+  const char* Name;
+  void (*Blend)(std::uint8_t* d, const std::uint8_t* s, int count, unsigned alpha);
+  void (*Tint)(std::uint8_t* d, const std::uint8_t* c, int count, unsigned percent);
+};
+const std::vector<TvkRowKernels>& AvailableRowKernels();
 
 // d = (C * 256 + m * (d - C)) div 256 with color[i] = C for the channel of byte i.
 void TintMaskedBytes(std::uint8_t* __restrict d, const std::uint8_t* __restrict m,

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "framework/Exceptions.h"
 #include "skin/paint/PixelReference.h"
+#include "skin/paint/RowKernels.h"
 #include "tests/skin/paint/PaintTestSupport.h"
 
 using namespace painttest;
@@ -56,6 +58,36 @@ TEST(BitmapBlendTest, BlendMatchesTheFormulaForEveryByteAndAlpha) {
       for (int i = 0; i < 3 * 256; ++i) {
         const int expected = (d0[i] * alpha + s[i] * (255 - alpha) + 127) / 256;
         ASSERT_EQ(d[i], expected) << "alpha " << alpha << " D " << int{d0[i]} << " S " << int{s[i]};
+      }
+    }
+  }
+}
+
+TEST(BitmapBlendTest, EveryFormOfTheRowLoopsMatchesTheFormulas) {
+  // Every pair of byte values, in a run whose length is no multiple of any vector width.
+  const int count = 65536 + 37;
+  std::vector<std::uint8_t> first(count), second(count), out(count);
+  for (int i = 0; i < count; ++i) {
+    first[i] = static_cast<std::uint8_t>(i);
+    second[i] = static_cast<std::uint8_t>(i >> 8);
+  }
+  ASSERT_FALSE(AvailableRowKernels().empty());
+  for (const TvkRowKernels& kernels : AvailableRowKernels()) {
+    SCOPED_TRACE(kernels.Name);
+    for (int alpha = 0; alpha < 256; ++alpha) {
+      out = first;
+      kernels.Blend(out.data(), second.data(), count, static_cast<unsigned>(alpha));
+      for (int i = 0; i < count; ++i) {
+        ASSERT_EQ(out[i], (first[i] * alpha + second[i] * (255 - alpha) + 127) / 256)
+            << "alpha " << alpha << " D " << int{first[i]} << " S " << int{second[i]};
+      }
+    }
+    for (int percent = 0; percent <= 100; ++percent) {
+      out = first;
+      kernels.Tint(out.data(), second.data(), count, static_cast<unsigned>(percent));
+      for (int i = 0; i < count; ++i) {
+        ASSERT_TRUE(RoundsHalfToEven(out[i], first[i] * percent + second[i] * (100 - percent), 100))
+            << "percent " << percent << " D " << int{first[i]} << " C " << int{second[i]};
       }
     }
   }
