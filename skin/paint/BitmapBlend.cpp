@@ -113,8 +113,8 @@ void TintRect(TBitmap& bmp, TRect r, int percent, TColor color) {
     for (int y = r.Top; y <= r.Bottom; ++y) {
       uint8_t* d = rows.Row(y) + 3 * r.Left;
       for (int i = 0; i < 3 * pixels; ++i) {
-        const std::int64_t num =
-            std::int64_t{d[i]} * percent + std::int64_t{ch.c[i % 3]} * (100 - percent);
+        const std::int64_t num = std::int64_t{d[i]} * percent +
+                                 std::int64_t{ch.c[i % 3]} * (100 - std::int64_t{percent});
         d[i] = static_cast<uint8_t>(ClampByte(DivRoundHalfEven(num, 100)));
       }
     }

@@ -123,7 +123,7 @@ void TintRect(TBitmap& bmp, TRect r, int percent, TColor color) {
       for (int k = 0; k < 3; ++k) {
         // Round(D * p + C * q) with p = percent / 100 and q = 1 - p, on the exact value.
         const std::int64_t num = std::int64_t{Channel(bmp, x, y, k)} * percent +
-                                 std::int64_t{ChannelOf(color, k)} * (100 - percent);
+                                 std::int64_t{ChannelOf(color, k)} * (100 - std::int64_t{percent});
         SetChannel(bmp, x, y, k, ClampByte(DivRoundHalfEven(num, 100)));
       }
     }

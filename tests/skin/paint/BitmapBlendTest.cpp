@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -248,7 +249,7 @@ TEST(BitmapBlendTest, TintWorkedFigures) {
 TEST(BitmapBlendTest, TintOutsideZeroToHundredClampsLikeTheReference) {
   std::mt19937 rng(3);
   const TBitmap b0 = RandomBitmap(rng, 9, 5);
-  for (int percent : {-300, -20, 101, 150, 1000}) {
+  for (int percent : {INT_MIN, -300, -20, 101, 150, 1000, INT_MAX}) {
     TBitmap fast = b0, slow = b0;
     TintRect(fast, {1, 1, 7, 3}, percent, RGB(30, 200, 90));
     reference::TintRect(slow, {1, 1, 7, 3}, percent, RGB(30, 200, 90));
