@@ -34,16 +34,10 @@ std::vector<uint8_t> ChannelBytes(TColor color, int pixels) {
   return out;
 }
 
-// Repeats the colour's channels over count bytes of pixel order, each transformed by f.
-template <class F>
-std::vector<uint16_t> ChannelPattern(TColor color, int pixels, F f) {
-  const TChannels ch = ChannelsOf(color);
-  std::vector<uint16_t> out(static_cast<std::size_t>(pixels) * 3);
-  for (int i = 0; i < pixels; ++i) {
-    for (int k = 0; k < 3; ++k)
-      out[3 * i + k] = static_cast<uint16_t>(f(ch.c[k]));
-  }
-  return out;
+// The same as 16-bit words, for the loops that work on 16-bit products.
+std::vector<uint16_t> ChannelWords(TColor color, int pixels) {
+  const std::vector<uint8_t> bytes = ChannelBytes(color, pixels);
+  return std::vector<uint16_t>(bytes.begin(), bytes.end());
 }
 
 }  // namespace
@@ -186,7 +180,7 @@ void TintThroughMask(TBitmap& bmp, const TBitmap& mask, TColor color) {
     return;
   if (!HasPixelsOfFormat(bmp, pf24bit) || !HasPixelsOfFormat(mask, pf24bit))
     return;
-  const std::vector<uint16_t> pattern = ChannelPattern(color, bmp.Width(), [](int c) { return c; });
+  const std::vector<uint16_t> pattern = ChannelWords(color, bmp.Width());
   const TvkRows rows = RowsOf(bmp);
   const TvkRows maskRows = RowsOf(mask);
   for (int y = 0; y < bmp.Height(); ++y) {
