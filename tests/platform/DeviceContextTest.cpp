@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "GdiFixture.h"
+#include "platform/DcSavers.h"
 #include "platform/Gdi.h"
 
 namespace {
@@ -198,6 +199,36 @@ TEST(TDcStateTest, RestoreKeepsSelectionsDeletable) {
   EXPECT_TRUE(DeleteObject(a));
 }
 
+TEST(TDcStateTest, ScopedSaversPutStateBackOnEveryExit) {
+  TCanvasFixture c(10, 10);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  {
+    TDCStateSaver outer(c.dc);
+    ASSERT_TRUE(outer.Saved());
+    SetWindowOrgEx(c.dc, 2, 2, nullptr);
+    IntersectClipRect(c.dc, 0, 0, 1, 1);
+    SaveDC(c.dc);  // an unbalanced inner save is dropped with the outer restore
+    try {
+      TObjectSelection sel(c.dc, red);
+      EXPECT_EQ(GetCurrentObject(c.dc, OBJ_BRUSH), red);
+      throw 1;
+    } catch (int) {
+    }
+    EXPECT_EQ(GetCurrentObject(c.dc, OBJ_BRUSH), GetStockObject(WHITE_BRUSH));
+  }
+  TPoint org;
+  GetWindowOrgEx(c.dc, &org);
+  EXPECT_EQ(org, (TPoint{0, 0}));
+  TRect box;
+  EXPECT_EQ(GetClipBox(c.dc, &box), SIMPLEREGION);
+  EXPECT_EQ(box, (TRect{0, 0, 10, 10}));
+  EXPECT_EQ(SaveDC(c.dc), 1);
+  EXPECT_TRUE(DeleteObject(red));
+  // A refused selection restores nothing.
+  TObjectSelection refused(c.dc, reinterpret_cast<HGDIOBJ>(std::uintptr_t{0x7FFFFF9}));
+  EXPECT_EQ(refused.Previous(), nullptr);
+}
+
 TEST(TDcStateTest, OriginsMoveDrawingAndClipQueries) {
   TCanvasFixture c(20, 20);
   HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
@@ -284,11 +315,9 @@ TEST(TSurfaceDcTest, OriginAndBaseClipPlaceAndLimitDrawing) {
   EXPECT_EQ(box, (TRect{0, 0, 10, 10}));
   const TRect r{-5, -5, 100, 100};
   FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  int black = 0;
   for (int y = 0; y < 20; ++y) {
     for (int x = 0; x < 30; ++x) {
       const bool isBlack = surface.Row(y)[x * 4] == 0;
-      black += isBlack;
       ASSERT_EQ(isBlack, x >= 10 && x < 20 && y >= 5 && y < 15) << x << "," << y;
     }
   }

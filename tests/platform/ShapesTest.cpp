@@ -173,6 +173,61 @@ TEST(TShapesTest, PieRunsCounterClockwiseFromStartToEnd) {
     EXPECT_EQ(f.At(p.X, p.Y), kBlue);
 }
 
+TEST(TShapesTest, ArcAndChordKeepToTheirSideOfTheEllipse) {
+  // From 3 o'clock counter-clockwise to 9 o'clock: the upper half.
+  TCanvasFixture arc(40, 40);
+  {
+    TPenBrush pb(arc.dc, PS_SOLID, 1, kRed, kBlue);
+    Arc(arc.dc, 0, 0, 40, 40, 40, 20, 0, 20);
+  }
+  const TRect arcInk = arc.BoxOf([](COLORREF c) { return c != kWhite; });
+  EXPECT_EQ(arcInk, (TRect{0, 0, 40, 20}));
+  EXPECT_EQ(arc.Count([](COLORREF c) { return c == kBlue; }), 0) << "an arc has no fill";
+  EXPECT_EQ(arc.At(20, 10), kWhite);
+  // The ring hugs the ellipse: every arc pixel centre lies close to it.
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      if (arc.At(x, y) == kWhite)
+        continue;
+      const double dx = (x + 0.5 - 20) / 20, dy = (y + 0.5 - 20) / 20;
+      ASSERT_NEAR(std::sqrt(dx * dx + dy * dy), 1.0, 0.1) << x << "," << y;
+    }
+  }
+  TCanvasFixture chord(40, 40);
+  {
+    TPenBrush pb(chord.dc, PS_SOLID, 1, kRed, kBlue);
+    Chord(chord.dc, 0, 0, 40, 40, 40, 20, 0, 20);
+  }
+  EXPECT_EQ(chord.At(20, 10), kBlue);
+  EXPECT_EQ(chord.At(20, 30), kWhite);
+  EXPECT_EQ(chord.BoxOf([](COLORREF c) { return c != kWhite; }).Bottom, 21);
+}
+
+TEST(TShapesTest, WidePenLinesAndPatternBlits) {
+  TCanvasFixture f(20, 20);
+  {
+    TPenBrush pb(f.dc, PS_SOLID, 3, kRed, kBlue);
+    MoveToEx(f.dc, 2, 10, nullptr);
+    LineTo(f.dc, 12, 10);
+  }
+  // A square of the pen's width centred on each pixel of the thin line (x 2..11).
+  EXPECT_EQ(f.BoxOf([](COLORREF c) { return c == kRed; }), (TRect{1, 9, 13, 12}));
+  EXPECT_EQ(f.Count([](COLORREF c) { return c == kRed; }), 36);
+  // PatBlt: negative sizes extend left and up; DSTINVERT twice restores.
+  f.Fill(kWhite);
+  HBRUSH blue = CreateSolidBrush(kBlue);
+  HGDIOBJ old = SelectObject(f.dc, blue);
+  ASSERT_TRUE(PatBlt(f.dc, 10, 10, -4, -3, PATCOPY));
+  EXPECT_EQ(f.BoxOf([](COLORREF c) { return c == kBlue; }), (TRect{6, 7, 10, 10}));
+  ASSERT_TRUE(PatBlt(f.dc, 0, 0, 20, 20, DSTINVERT));
+  EXPECT_EQ(f.At(0, 0), 0u);
+  ASSERT_TRUE(PatBlt(f.dc, 0, 0, 20, 20, DSTINVERT));
+  EXPECT_EQ(f.At(0, 0), kWhite);
+  EXPECT_FALSE(PatBlt(f.dc, 0, 0, 5, 5, SRCCOPY)) << "a source operation needs a source";
+  SelectObject(f.dc, old);
+  DeleteObject(blue);
+}
+
 TEST(TShapesTest, PolygonFillModesDifferOnlyInsideSelfOverlaps) {
   // A five-pointed star: its centre is enclosed twice.
   const TPoint star[] = {{20, 2}, {31, 37}, {2, 14}, {38, 14}, {9, 37}};

@@ -325,6 +325,24 @@ TEST(TDrawTextTest, ClippingEllipsisAndTabs) {
   EXPECT_EQ(noTab.Width(), c.Width("ab"));
 }
 
+TEST(TTextOutTest, VeryLongTextDrawsItsVisiblePartOnly) {
+  // A quarter of a million characters: only what can reach the canvas is rendered, and that
+  // part looks exactly like the short text.
+  std::string longText = "Visible start";
+  longText.append(250000, 'W');
+  for (int escapement : {0, 900}) {
+    TTextCanvas a(120, 120, Font("Arial", -12, FW_NORMAL, escapement));
+    TTextCanvas b(120, 120, Font("Arial", -12, FW_NORMAL, escapement));
+    SetBkMode(a.dc, OPAQUE);
+    SetBkMode(b.dc, OPAQUE);
+    SetBkColor(a.dc, RGB(200, 220, 255));
+    SetBkColor(b.dc, RGB(200, 220, 255));
+    ASSERT_TRUE(TextOut(a.dc, 10, 100, longText.c_str(), -1));
+    TextOut(b.dc, 10, 100, (std::string("Visible start") + std::string(40, 'W')).c_str(), -1);
+    EXPECT_EQ(std::memcmp(a.dib.Bits(), b.dib.Bits(), a.dib.SizeInBytes()), 0) << escapement;
+  }
+}
+
 TEST(TDrawTextTest, RightToLeftScriptRunsAreDrawnRightToLeft) {
   // TextOut draws characters in the order given; DrawText orders them for reading. Hebrew
   // alef-bet-gimel reads right to left, so it looks like gimel-bet-alef drawn left to right.
