@@ -4,82 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
-#include "framework/Exceptions.h"
 #include "skin/paint/GradientFill.h"
 #include "skin/paint/PixelMath.h"
 #include "skin/paint/PixelRows.h"
 #include "skin/paint/TvkFast.h"
-
-std::int32_t GradientWordToInt(const std::string& word) {
-  auto fail = [&word]() -> std::int32_t {
-    throw EConvertError("'" + word + "' is not a valid integer value");
-  };
-  std::size_t i = 0;
-  while (i < word.size() && word[i] == ' ')
-    ++i;
-  bool negative = false;
-  if (i < word.size() && (word[i] == '+' || word[i] == '-')) {
-    negative = word[i] == '-';
-    ++i;
-  }
-  int base = 10;
-  if (i < word.size() && word[i] == '$') {
-    base = 16;
-    ++i;
-  } else if (i + 1 < word.size() && word[i] == '0' && (word[i + 1] == 'x' || word[i + 1] == 'X')) {
-    base = 16;
-    i += 2;
-  }
-  if (i == word.size())
-    return fail();
-  // Decimal values must fit a signed 32-bit integer; hex values may use all 32 bits.
-  const std::uint64_t limit =
-      base == 16 ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
-  std::uint64_t value = 0;
-  for (; i < word.size(); ++i) {
-    const char c = word[i];
-    int digit;
-    if (c >= '0' && c <= '9') {
-      digit = c - '0';
-    } else if (base == 16 && c >= 'a' && c <= 'f') {
-      digit = c - 'a' + 10;
-    } else if (base == 16 && c >= 'A' && c <= 'F') {
-      digit = c - 'A' + 10;
-    } else {
-      return fail();
-    }
-    value = value * base + digit;
-    if (value > limit)
-      return fail();
-  }
-  const std::uint32_t bits = static_cast<std::uint32_t>(negative ? 0 - value : value);
-  return static_cast<std::int32_t>(bits);
-}
-
-void ParseGradient(const std::string& text, TskGradArray& grad) {
-  grad.clear();
-  if (text.empty())
-    return;
-  std::vector<std::string> words;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t end = std::min(text.find(';', pos), text.size());
-    if (end > pos)
-      words.push_back(text.substr(pos, end - pos));
-    pos = end + 1;
-  }
-  grad.resize(words.size() / 5);
-  for (std::size_t k = 0; k < grad.size(); ++k) {
-    TskGradItem& item = grad[k];
-    item.Color1 = GradientWordToInt(words[5 * k]);
-    item.Color2 = GradientWordToInt(words[5 * k + 1]);
-    item.Percent =
-        static_cast<std::uint8_t>(std::clamp(GradientWordToInt(words[5 * k + 2]), 0, 100));
-    item.Mode = GradientWordToInt(words[5 * k + 3]);
-  }
-}
 
 namespace {
 

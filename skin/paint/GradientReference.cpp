@@ -17,7 +17,7 @@ void PutPixel(TBitmap& b, int x, int y, const float acc[3]) {
   p[0] = static_cast<std::uint8_t>(RoundToByte(acc[2]));
 }
 
-void StartBand(const TskGradItem& item, int n, float acc[3], double step[3]) {
+void StartBand(const TskGradEntry& item, int n, float acc[3], double step[3]) {
   const int c1[3] = {GetRValue(item.Color1), GetGValue(item.Color1), GetBValue(item.Color1)};
   const int c2[3] = {GetRValue(item.Color2), GetGValue(item.Color2), GetBValue(item.Color2)};
   for (int k = 0; k < 3; ++k) {

@@ -1,5 +1,5 @@
-// Gradient strings come from skin files: parsing any text either fills the array or raises the
-// conversion error, and painting whatever was parsed stays inside the bitmap.
+// Gradient strings come from skin files: whatever the parser makes of any text (all of it, or
+// the entries read before a conversion error), painting it stays inside the bitmap.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -16,7 +16,7 @@ namespace {
 
 std::string Describe(const TskGradArray& g) {
   std::string s;
-  for (const TskGradItem& i : g) {
+  for (const TskGradEntry& i : g) {
     s += "{" + std::to_string(i.Color1) + "," + std::to_string(i.Color2) + "," +
          std::to_string(int{i.Percent}) + "," + std::to_string(i.Mode) + "}";
   }
@@ -24,59 +24,6 @@ std::string Describe(const TskGradArray& g) {
 }
 
 }  // namespace
-
-TEST(GradientTest, ParsesGroupsOfFiveWords) {
-  struct Case {
-    const char* text;
-    TskGradArray expected;
-  } cases[] = {
-      {"16753188;16777215;99;0;0;16777215;16777215;0;0;0",
-       {{16753188, 16777215, 99, 0}, {16777215, 16777215, 0, 0}}},
-      {"", {}},
-      {";;;;", {}},
-      {"1;2;3;4", {}},
-      {"1;2;3;4;5;6", {{1, 2, 3, 4}}},
-      {"0;;255;100;0;0", {{0, 255, 100, 0}}},
-      {";0;255;;100;0;0;", {{0, 255, 100, 0}}},
-      {"1;2;150;0;0", {{1, 2, 100, 0}}},
-      {"1;2;-5;0;0", {{1, 2, 0, 0}}},
-      {"$FF;0x10;50;1;not read", {{255, 16, 50, 1}}},
-      {" 5;-7;+9;2;0", {{5, -7, 9, 2}}},
-      {"0xFFFFFFFF;-2147483648;0;0;0", {{-1, INT32_MIN, 0, 0}}},
-  };
-  for (const Case& c : cases) {
-    TskGradArray g{{9, 9, 9, 9}};
-    ParseGradient(c.text, g);
-    EXPECT_TRUE(g == c.expected) << "'" << c.text << "' gave " << Describe(g);
-  }
-}
-
-TEST(GradientTest, BadWordsRaiseTheConversionErrorAndKeepWhatWasRead) {
-  struct Case {
-    const char* text;
-    const char* message;
-    TskGradArray kept;
-  } cases[] = {
-      {"1;2;a;0;0", "'a' is not a valid integer value", {{1, 2, 0, 0}}},
-      {"1;2;3;0;0;7; ;0;0;0", "' ' is not a valid integer value", {{1, 2, 3, 0}, {7, 0, 0, 0}}},
-      {"5 ;0;0;0;0", "'5 ' is not a valid integer value", {{0, 0, 0, 0}}},
-      {"2147483648;0;0;0;0", "'2147483648' is not a valid integer value", {{0, 0, 0, 0}}},
-      {"0x;0;0;0;0", "'0x' is not a valid integer value", {{0, 0, 0, 0}}},
-      {"-;0;0;0;0", "'-' is not a valid integer value", {{0, 0, 0, 0}}},
-      {"1;0x1FFFFFFFF;0;0;0", "'0x1FFFFFFFF' is not a valid integer value", {{1, 0, 0, 0}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    TskGradArray g;
-    try {
-      ParseGradient(c.text, g);
-      ADD_FAILURE() << "no conversion error";
-    } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message(), c.message);
-    }
-    EXPECT_TRUE(g == c.kept) << Describe(g);
-  }
-}
 
 TEST(GradientTest, VerticalBandStepsEvenlyAndRoundsHalvesToEven) {
   TBitmap b = SolidBitmap(3, 11, clWhite);
@@ -152,7 +99,7 @@ TEST(GradientTest, FastPaintingEqualsReference) {
   for (int i = 0; i < 600; ++i) {
     SCOPED_TRACE(i);
     TskGradArray grad(count(rng));
-    for (TskGradItem& item : grad) {
+    for (TskGradEntry& item : grad) {
       item = {byte(rng), byte(rng), static_cast<std::uint8_t>(pct(rng)), 0};
     }
     grad[0].Mode = i % 3;
