@@ -23,6 +23,12 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
   if (fDib) Reallocate(fDib->Width(), fDib->Height());
 }
 
+void TBitmap::SetTopDown(bool topDown) {
+  if (topDown == fTopDown) return;
+  fTopDown = topDown;
+  if (fDib) Reallocate(fDib->Width(), fDib->Height());
+}
+
 void TBitmap::SetSize(int width, int height) {
   if (width == Width() && height == Height() && (fDib || width == 0 || height == 0)) return;
   Reallocate(width, height);
@@ -33,9 +39,9 @@ void TBitmap::Reallocate(int width, int height) {
     fDib.reset();
     return;
   }
-  // Bitmaps are kept bottom-up like the classic device-independent sections, so that code that
-  // measures the row distance instead of assuming it keeps working.
-  auto dib = std::make_unique<TDib>(width, height, fFormat == pf32bit ? 32 : 24, false);
+  // Bitmaps are kept bottom-up like the classic device-independent sections unless asked
+  // otherwise, so that code that measures the row distance instead of assuming it keeps working.
+  auto dib = std::make_unique<TDib>(width, height, fFormat == pf32bit ? 32 : 24, fTopDown);
   dib->Clear(0);
   fDib = std::move(dib);
 }
@@ -53,5 +59,6 @@ const std::uint8_t* TBitmap::ScanLine(int y) const {
 void TBitmap::Assign(const TBitmap& source) {
   if (&source == this) return;
   fFormat = source.fFormat;
+  fTopDown = source.fTopDown;
   fDib = source.fDib ? std::make_unique<TDib>(*source.fDib) : nullptr;
 }

@@ -27,6 +27,10 @@ class TBitmap {
   // Reallocates when the size changes; new pixels are black.
   void SetSize(int width, int height);
   bool Empty() const { return Width() == 0 || Height() == 0; }
+  // Storage row order: bottom-up by default, like the classic device-independent sections.
+  // Changing it reallocates (pixels become black); rows are still numbered from the top.
+  bool TopDown() const { return fTopDown; }
+  void SetTopDown(bool topDown);
 
   // Start of row y (0 = top). Requires 0 <= y < Height().
   std::uint8_t* ScanLine(int y);
@@ -43,5 +47,6 @@ class TBitmap {
   void Reallocate(int width, int height);
 
   TPixelFormat fFormat = pf24bit;
+  bool fTopDown = false;
   std::unique_ptr<TDib> fDib;
 };
