@@ -303,7 +303,9 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
       if (!m.Find(hwnd))
         return;
     }
-    SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | extra);
+    // Showing a child keeps its place in the z-order (the tab order).
+    SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | extra | (topLevel ? 0 : SWP_NOZORDER));
   };
   auto place = [&](DWORD setBits, const TRect& r, UINT extra) {
     if ((w = m.Find(hwnd)) == nullptr)
