@@ -90,8 +90,12 @@ void CheckMouseLeave(HWND target, bool nonClient) {
   const HWND left = m.trackedLeave;
   const bool wasNonClient = m.trackedNonClient;
   m.trackedLeave = nullptr;
-  if (m.Find(left))
-    PostTo(left, wasNonClient ? WM_NCMOUSELEAVE : WM_MOUSELEAVE, 0, 0);
+  if (m.Find(left)) {
+    MSG leave;
+    leave.hwnd = left;
+    leave.message = wasNonClient ? WM_NCMOUSELEAVE : WM_MOUSELEAVE;
+    m.QueueInputMessage(leave);  // ahead of the move that caused it
+  }
 }
 
 }  // namespace

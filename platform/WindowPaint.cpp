@@ -231,6 +231,7 @@ void UpdateNow(HWND hwnd, bool children) {
     return;
   if (PaintingAllowed(*w) && !w->paint.layeredContent) {
     SendNcPaint(hwnd);
+    EraseNow(hwnd);
     w = m.Find(hwnd);
     if (w && (!w->paint.update.IsEmpty() || w->paint.internalPaint)) {
       wm::Send(hwnd, WM_PAINT, 0, 0);
@@ -554,7 +555,8 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     return nullptr;
   ps->hdc = dc;
   ps->rcPaint = area.Bounds();
-  ps->fErase = 1;
+  // fErase tells the painter that nobody erased a background that was due for erasing.
+  ps->fErase = 0;
   if (erase)
     ps->fErase = wm::Send(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? 0 : 1;
   return dc;
