@@ -137,15 +137,20 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_NCLBUTTONDOWN:
       return NcButtonDown(hwnd, wParam, lParam);
-    case WM_NCLBUTTONDBLCLK:
-      if (static_cast<LRESULT>(wParam) == HTCAPTION && (w->style & WS_MAXIMIZEBOX) &&
-          !(w->style & WS_CHILD)) {
-        wm::Send(hwnd, WM_SYSCOMMAND,
-                 (w->style & (WS_MAXIMIZE | WS_MINIMIZE)) ? SC_RESTORE : SC_MAXIMIZE, lParam);
-      } else if (static_cast<LRESULT>(wParam) == HTSYSMENU) {
-        wm::Send(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+    case WM_NCLBUTTONDBLCLK: {
+      const auto hit = static_cast<LRESULT>(static_cast<std::intptr_t>(wParam));
+      if (hit == HTCAPTION) {
+        if ((w->style & WS_MAXIMIZEBOX) && !(w->style & WS_CHILD))
+          wm::Send(hwnd, WM_SYSCOMMAND, (w->style & (WS_MAXIMIZE | WS_MINIMIZE)) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+        return 0;
       }
-      return 0;
+      if (hit == HTSYSMENU) {
+        wm::Send(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+        return 0;
+      }
+      // Elsewhere (caption buttons, borders) the second press counts as a press.
+      return NcButtonDown(hwnd, wParam, lParam);
+    }
     case WM_NCRBUTTONUP:
       if ((static_cast<LRESULT>(wParam) == HTCAPTION ||
            static_cast<LRESULT>(wParam) == HTSYSMENU) &&
