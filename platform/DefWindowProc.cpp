@@ -141,7 +141,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       const auto hit = static_cast<LRESULT>(static_cast<std::intptr_t>(wParam));
       if (hit == HTCAPTION) {
         if ((w->style & WS_MAXIMIZEBOX) && !(w->style & WS_CHILD))
-          wm::Send(hwnd, WM_SYSCOMMAND, (w->style & (WS_MAXIMIZE | WS_MINIMIZE)) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+          wm::Send(hwnd, WM_SYSCOMMAND,
+                   (w->style & (WS_MAXIMIZE | WS_MINIMIZE)) ? SC_RESTORE : SC_MAXIMIZE, lParam);
         return 0;
       }
       if (hit == HTSYSMENU) {

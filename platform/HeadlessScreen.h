@@ -46,8 +46,9 @@ class THeadlessScreen : public TPresenter {
   void KeyPress(int virtualKey, char character = 0);
   // Types text byte by byte: letters, digits and punctuation with their virtual keys.
   void TypeText(const std::string& text);
-  // Runs on the user-interface thread when a loop reaches this point of the input: lets a
-  // test look at the screen while a modal loop runs.
+  // Runs on the user-interface thread when a loop reaches this point of the input, after the
+  // windows waiting for WM_PAINT have painted: lets a test look at the screen while a modal
+  // loop runs.
   void Run(std::function<void()> step);
 
   // Dispatches everything that is pending (posted messages, input, paints, due timers) and

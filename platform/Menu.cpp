@@ -309,6 +309,7 @@ UINT RunMenu(HMENU handle, UINT flags, int x, int y, HWND owner, bool systemMenu
   }
   menu->window = window;
   ShowWindow(window, SW_SHOWNA);
+  UpdateWindow(window);  // a menu appears complete at once
   SetCapture(window);
   ++m.modalDepth;
   gEndMenu = false;

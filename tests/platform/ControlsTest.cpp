@@ -11,8 +11,9 @@ class ControlsTest : public WmTest {
   void SetUp() override {
     WmTest::SetUp();
     form = Top({100, 100, 500, 400});
-    edit = CreateWindowEx(WS_EX_CLIENTEDGE, "edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 10, 10,
-                          200, 21, form, reinterpret_cast<HMENU>(5), nullptr, nullptr);
+    edit = CreateWindowEx(WS_EX_CLIENTEDGE, "edit", "",
+                          WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 10, 10, 200, 21,
+                          form, reinterpret_cast<HMENU>(5), nullptr, nullptr);
     ASSERT_NE(edit, nullptr);
     SetFocus(edit);
     Pump();
@@ -26,7 +27,8 @@ class ControlsTest : public WmTest {
   int ChangeNotices() const {
     int n = 0;
     for (const TLogged& l : gLog) {
-      if (l.hwnd == form && l.msg == WM_COMMAND && HIWORD(l.wParam) == EN_CHANGE) ++n;
+      if (l.hwnd == form && l.msg == WM_COMMAND && HIWORD(l.wParam) == EN_CHANGE)
+        ++n;
     }
     return n;
   }
@@ -48,17 +50,23 @@ TEST_F(ControlsTest, EditTypesNavigatesAndDeletes) {
   };
   const TStep steps[] = {
       {"home", [] { Screen().KeyPress(VK_HOME); }, "hello world", {0, 0}},
-      {"shift+end selects all", [] {
+      {"shift+end selects all",
+       [] {
          Screen().KeyDown(VK_SHIFT);
          Screen().KeyPress(VK_END);
          Screen().KeyUp(VK_SHIFT);
-       }, "hello world", {0, 11}},
+       },
+       "hello world",
+       {0, 11}},
       {"left collapses to the start", [] { Screen().KeyPress(VK_LEFT); }, "hello world", {0, 0}},
-      {"ctrl+right jumps a word", [] {
+      {"ctrl+right jumps a word",
+       [] {
          Screen().KeyDown(VK_CONTROL);
          Screen().KeyPress(VK_RIGHT);
          Screen().KeyUp(VK_CONTROL);
-       }, "hello world", {6, 6}},
+       },
+       "hello world",
+       {6, 6}},
       {"backspace", [] { Screen().KeyPress(VK_BACK, 8); }, "helloworld", {5, 5}},
       {"delete", [] { Screen().KeyPress(VK_DELETE); }, "helloorld", {5, 5}},
       {"typing inserts", [] { Screen().TypeText(" W"); }, "hello World", {7, 7}},
@@ -146,13 +154,14 @@ TEST_F(ControlsTest, EditColoursComeFromTheParent) {
   Pump();
   bool yellow = false;
   for (int x = 0; x < 60 && !yellow; ++x)
-    for (int y = 0; y < 15 && !yellow; ++y) yellow = Pixel(p.X + x, p.Y + y) == RGB(255, 255, 0);
+    for (int y = 0; y < 15 && !yellow; ++y)
+      yellow = Pixel(p.X + x, p.Y + y) == RGB(255, 255, 0);
   EXPECT_TRUE(yellow);
 }
 
 TEST_F(ControlsTest, PushButtonReportsPressedStateAndClicks) {
-  HWND button = CreateWindowEx(0, "button", "OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 50, 75, 23, form,
-                               reinterpret_cast<HMENU>(IDOK), nullptr, nullptr);
+  HWND button = CreateWindowEx(0, "button", "OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 50, 75,
+                               23, form, reinterpret_cast<HMENU>(IDOK), nullptr, nullptr);
   TRect r;
   GetWindowRect(button, &r);
   LRESULT whilePressed = 0, afterLeaving = 0;
@@ -168,7 +177,8 @@ TEST_F(ControlsTest, PushButtonReportsPressedStateAndClicks) {
   EXPECT_FALSE(afterLeaving & BST_PUSHED);
   auto clicked = [&] {
     int n = 0;
-    for (const TLogged& l : gLog) n += l.hwnd == form && l.msg == WM_COMMAND && LOWORD(l.wParam) == IDOK;
+    for (const TLogged& l : gLog)
+      n += l.hwnd == form && l.msg == WM_COMMAND && LOWORD(l.wParam) == IDOK;
     return n;
   };
   EXPECT_EQ(clicked(), 0);  // released outside: no click
@@ -194,7 +204,8 @@ TEST_F(ControlsTest, MessageBoxIsAModalDialogOfStandardChildren) {
     className = GetClassNameOf(box);
     ownerEnabled = IsWindowEnabled(form);
     for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-      if (GetClassNameOf(c) == "button") buttons.push_back(GetWindowTextOf(c));
+      if (GetClassNameOf(c) == "button")
+        buttons.push_back(GetWindowTextOf(c));
       if (GetClassNameOf(c) == "static" && (GetWindowLong(c, GWL_STYLE) & 0x1F) == SS_ICON) {
         iconClass = "icon";
         TRect r;
@@ -203,8 +214,8 @@ TEST_F(ControlsTest, MessageBoxIsAModalDialogOfStandardChildren) {
       }
     }
   });
-  Screen().KeyPress(VK_TAB);       // focus moves to "Cancel"
-  Screen().KeyPress(VK_RETURN);    // and Enter presses it
+  Screen().KeyPress(VK_TAB);     // focus moves to "Cancel"
+  Screen().KeyPress(VK_RETURN);  // and Enter presses it
   const int result = MessageBox(form, "Really?", "Warning", MB_OKCANCEL | MB_ICONWARNING);
   EXPECT_EQ(result, IDCANCEL);
   EXPECT_EQ(className, "#32770");
@@ -276,7 +287,8 @@ TEST_F(ControlsTest, PopupMenuMeasuresDrawsOwnerItemsAndReportsItemRects) {
   // Escape dismisses; a posted message reaches its window while the menu is open.
   bool posted = false;
   gHandler = [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
-    if (m == 48307) posted = true;
+    if (m == 48307)
+      posted = true;
     return std::nullopt;
   };
   Screen().Run([&] { PostMessage(form, 48307, 0, 0); });
@@ -292,7 +304,8 @@ TEST_F(ControlsTest, SystemMenuOpensWithAltSpaceAndCarriesOutTheCommand) {
   GetWindowRect(form, &before);
   bool sawWindowMenu = false;
   gHandler = [&](HWND, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
-    if (m == WM_INITMENUPOPUP && HIWORD(l)) sawWindowMenu = true;
+    if (m == WM_INITMENUPOPUP && HIWORD(l))
+      sawWindowMenu = true;
     return std::nullopt;
   };
   Screen().KeyDown(VK_MENU);

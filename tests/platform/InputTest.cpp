@@ -13,7 +13,8 @@ struct TClick {
 std::vector<TClick> Clicks() {
   std::vector<TClick> out;
   for (const TLogged& l : gLog) {
-    if (l.msg == WM_LBUTTONDOWN || l.msg == WM_LBUTTONUP || l.msg == WM_NCLBUTTONDOWN || l.msg == WM_LBUTTONDBLCLK)
+    if (l.msg == WM_LBUTTONDOWN || l.msg == WM_LBUTTONUP || l.msg == WM_NCLBUTTONDOWN ||
+        l.msg == WM_LBUTTONDBLCLK)
       out.push_back({l.hwnd, l.msg, {GET_X_LPARAM(l.lParam), GET_Y_LPARAM(l.lParam)}});
   }
   return out;
@@ -62,7 +63,8 @@ TEST_F(WmTest, RegionHoleAndTransparentHitPassTheClickBelow) {
   }
   // A top-level window whose hit test answers HTTRANSPARENT lets the click through.
   gHandler = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
-    if (h == upper && m == WM_NCHITTEST) return HTTRANSPARENT;
+    if (h == upper && m == WM_NCHITTEST)
+      return HTTRANSPARENT;
     return std::nullopt;
   };
   gLog.clear();
@@ -96,7 +98,8 @@ TEST_F(WmTest, CaptureRoutesMouseMessagesOutsideAsClientMessages) {
       SetCapture(a);  // a drag started in the frame, handled by the window itself
       return 0;
     }
-    if (h == a && m == WM_NCHITTEST) return HTCAPTION;
+    if (h == a && m == WM_NCHITTEST)
+      return HTCAPTION;
     return std::nullopt;
   };
   gLog.clear();
@@ -145,7 +148,8 @@ TEST_F(WmTest, MouseLeaveIsReportedWhenTheCursorGoesElsewhere) {
   // The leave comes before the move in the new window.
   const auto msgs = MessagesOf();
   const auto leave = std::find(msgs.begin(), msgs.end(), static_cast<UINT>(WM_MOUSELEAVE));
-  EXPECT_EQ(std::count(leave, msgs.end(), static_cast<UINT>(WM_MOUSEMOVE)), 1);  // the one in `right`
+  EXPECT_EQ(std::count(leave, msgs.end(), static_cast<UINT>(WM_MOUSEMOVE)),
+            1);  // the one in `right`
   // Asking while the cursor is elsewhere answers at once.
   gLog.clear();
   TRACKMOUSEEVENT t;
@@ -170,7 +174,8 @@ TEST_F(WmTest, KeysGoToTheFocusAndTranslateToCharacters) {
       EXPECT_EQ(l.hwnd, child);
       typed += static_cast<char>(l.wParam);
     }
-    if (l.msg == WM_KEYDOWN && l.wParam == static_cast<WPARAM>(VK_SHIFT)) shiftSeen = true;
+    if (l.msg == WM_KEYDOWN && l.wParam == static_cast<WPARAM>(VK_SHIFT))
+      shiftSeen = true;
   }
   EXPECT_EQ(typed, "aB");
   EXPECT_TRUE(shiftSeen);
@@ -184,7 +189,8 @@ TEST_F(WmTest, KeysGoToTheFocusAndTranslateToCharacters) {
   Pump();
   bool keyMenu = false;
   for (const TLogged& l : gLog) {
-    if (l.hwnd == top && l.msg == WM_SYSCOMMAND && (l.wParam & 0xFFF0) == SC_KEYMENU && LOWORD(l.lParam) == ' ')
+    if (l.hwnd == top && l.msg == WM_SYSCOMMAND && (l.wParam & 0xFFF0) == SC_KEYMENU &&
+        LOWORD(l.lParam) == ' ')
       keyMenu = true;
   }
   EXPECT_TRUE(keyMenu);
@@ -219,7 +225,8 @@ TEST_F(WmTest, ClickOnAnInactiveWindowActivatesItAndDisabledWindowsGetNothing) {
   EXPECT_EQ(GetActiveWindow(), a);
   bool clickActive = false;
   for (const TLogged& l : gLog) {
-    if (l.hwnd == a && l.msg == WM_ACTIVATE && LOWORD(l.wParam) == WA_CLICKACTIVE) clickActive = true;
+    if (l.hwnd == a && l.msg == WM_ACTIVATE && LOWORD(l.wParam) == WA_CLICKACTIVE)
+      clickActive = true;
   }
   EXPECT_TRUE(clickActive);
   EnableWindow(b, FALSE);

@@ -45,11 +45,13 @@ TEST_F(WmTest, SendIsSynchronousAndReentrant) {
   HWND b = Top({0, 0, 10, 10}, WS_POPUP);
   int depth = 0, maxDepth = 0;
   gHandler = [&](HWND h, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
-    if (m != WM_USER) return std::nullopt;
+    if (m != WM_USER)
+      return std::nullopt;
     ++depth;
     maxDepth = std::max(maxDepth, depth);
     LRESULT r = static_cast<LRESULT>(w);
-    if (w > 0) r += SendMessage(h == a ? b : a, WM_USER, w - 1, 0);  // ping-pong down to zero
+    if (w > 0)
+      r += SendMessage(h == a ? b : a, WM_USER, w - 1, 0);  // ping-pong down to zero
     --depth;
     return r;
   };
@@ -62,7 +64,8 @@ TEST_F(WmTest, TimersAreDeliveredOnlyByALoopAndKilledCleanly) {
   int ticks = 0;
   gHandler = [&](HWND w, UINT m, WPARAM id, LPARAM) -> std::optional<LRESULT> {
     if (m == WM_TIMER && id == 0xFFF2) {
-      if (++ticks == 3) KillTimer(w, 0xFFF2);
+      if (++ticks == 3)
+        KillTimer(w, 0xFFF2);
       return 0;
     }
     return std::nullopt;
@@ -131,7 +134,7 @@ TEST_F(WmTest, CbtHookSeesCreationActivationAndDestruction) {
   EXPECT_EQ(gHookLog[0].code, HCBT_CREATEWND);
   EXPECT_EQ(gHookLog[0].hwnd, h);
   EXPECT_EQ(gHookLog[0].className, "TestWindow");  // the handle exists already
-  EXPECT_FALSE(gHookLog[0].sawNcCreate);             // before the window hears anything
+  EXPECT_FALSE(gHookLog[0].sawNcCreate);           // before the window hears anything
   auto activation = std::find_if(gHookLog.begin(), gHookLog.end(), [&](const THookRecord& r) {
     return r.code == HCBT_ACTIVATE && r.hwnd == h;
   });
@@ -154,7 +157,8 @@ TEST_F(WmTest, CbtHookSeesCreationActivationAndDestruction) {
 
 HHOOK gVeto;
 LRESULT VetoActivation(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HCBT_ACTIVATE) return 1;
+  if (code == HCBT_ACTIVATE)
+    return 1;
   return CallNextHookEx(gVeto, code, wParam, lParam);
 }
 
@@ -183,14 +187,15 @@ TEST_F(WmTest, ActivationMessageOrderAndFocus) {
   ShowWindow(second, SW_SHOW);
   std::vector<std::pair<HWND, UINT>> seq;
   for (const TLogged& l : gLog) {
-    if (l.msg == WM_SHOWWINDOW || l.msg == WM_NCACTIVATE || l.msg == WM_ACTIVATE || l.msg == WM_KILLFOCUS ||
-        l.msg == WM_SETFOCUS || l.msg == WM_NCPAINT || l.msg == WM_ERASEBKGND)
+    if (l.msg == WM_SHOWWINDOW || l.msg == WM_NCACTIVATE || l.msg == WM_ACTIVATE ||
+        l.msg == WM_KILLFOCUS || l.msg == WM_SETFOCUS || l.msg == WM_NCPAINT ||
+        l.msg == WM_ERASEBKGND)
       seq.push_back({l.hwnd, l.msg});
   }
   const std::vector<std::pair<HWND, UINT>> expected = {
-      {second, WM_SHOWWINDOW}, {first, WM_NCACTIVATE}, {first, WM_ACTIVATE}, {second, WM_NCACTIVATE},
-      {second, WM_ACTIVATE},   {edit, WM_KILLFOCUS},   {second, WM_SETFOCUS}, {second, WM_NCPAINT},
-      {second, WM_ERASEBKGND}};
+      {second, WM_SHOWWINDOW}, {first, WM_NCACTIVATE}, {first, WM_ACTIVATE},
+      {second, WM_NCACTIVATE}, {second, WM_ACTIVATE},  {edit, WM_KILLFOCUS},
+      {second, WM_SETFOCUS},   {second, WM_NCPAINT},   {second, WM_ERASEBKGND}};
   EXPECT_EQ(seq, expected);
   Pump();
   EXPECT_TRUE(Received(second, WM_PAINT));

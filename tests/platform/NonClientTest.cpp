@@ -27,7 +27,8 @@ TEST_F(WmTest, ClientAreaFollowsStyleAndMetricsAlone) {
     EXPECT_EQ(ComputeFrameLayout(c.style, c.exStyle, 300, 200).client, c.client) << c.name;
   }
   // The real window agrees: window rect minus client rect is frames plus caption.
-  HWND h = Top({0, 0, 708, 479}, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE);
+  HWND h =
+      Top({0, 0, 708, 479}, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE);
   TRect c;
   GetClientRect(h, &c);
   EXPECT_EQ(c, (TRect{0, 0, 702, 454}));
@@ -43,7 +44,9 @@ TEST_F(WmTest, ClientAreaFollowsStyleAndMetricsAlone) {
 TEST_F(WmTest, DefaultHitTestGivesCaptionBordersAndButtonsWithOrWithoutSystemMenu) {
   HWND h = Top({100, 100, 400, 300}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
   const TFrameLayout l = ComputeFrameLayout(WS_OVERLAPPEDWINDOW, 0, 300, 200);
-  auto hit = [&](int x, int y) { return SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(100 + x, 100 + y)); };
+  auto hit = [&](int x, int y) {
+    return SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(100 + x, 100 + y));
+  };
   struct TCase {
     const char* name;
     TPoint at;
@@ -66,7 +69,8 @@ TEST_F(WmTest, DefaultHitTestGivesCaptionBordersAndButtonsWithOrWithoutSystemMen
       {"bottom-right", {298, 198}, HTBOTTOMRIGHT},
       {"outside", {-5, 50}, HTNOWHERE},
   };
-  for (const TCase& c : cases) EXPECT_EQ(hit(c.at.X, c.at.Y), c.code) << c.name;
+  for (const TCase& c : cases)
+    EXPECT_EQ(hit(c.at.X, c.at.Y), c.code) << c.name;
   // Without WS_SYSMENU the buttons go, the caption and the borders stay.
   SetWindowLong(h, GWL_STYLE, GetWindowLong(h, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_SYSMENU));
   EXPECT_EQ(hit(l.close.Left + 3, l.close.Top + 3), HTCAPTION);
@@ -86,7 +90,8 @@ TEST_F(WmTest, DraggingTheCaptionRunsAMoveLoopThatAsksBeforeEveryMove) {
         ++changing;
         TRect area;
         SystemParametersInfoWorkArea(&area);
-        if (wp->x < area.Left + 10) wp->x = area.Left;  // snap to the work area's edge
+        if (wp->x < area.Left + 10)
+          wp->x = area.Left;  // snap to the work area's edge
       }
     }
     return std::nullopt;
@@ -143,7 +148,8 @@ TEST_F(WmTest, SystemCommandsMinimizeMaximizeRestoreAndClose) {
   EXPECT_FALSE(IsZoomed(h));
   // SC_CLOSE becomes WM_CLOSE; a window that refuses stays.
   gHandler = [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
-    if (m == WM_CLOSE) return 0;
+    if (m == WM_CLOSE)
+      return 0;
     return std::nullopt;
   };
   SendMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -179,15 +185,18 @@ TEST_F(WmTest, ActivationChangeAndFrameChangePaintTheFrame) {
   EXPECT_TRUE(Received(b, WM_NCACTIVATE));
   // The default WM_NCACTIVATE draws the caption at once, in the active colour.
   const TFrameLayout l = ComputeFrameLayout(WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 0, 200, 100);
-  EXPECT_EQ(Pixel(l.caption.Left, l.caption.Top + 1), static_cast<TColor>(GetSysColor(COLOR_ACTIVECAPTION)));
-  EXPECT_EQ(Pixel(300 + l.caption.Left, l.caption.Top + 1), static_cast<TColor>(GetSysColor(COLOR_INACTIVECAPTION)));
+  EXPECT_EQ(Pixel(l.caption.Left, l.caption.Top + 1),
+            static_cast<TColor>(GetSysColor(COLOR_ACTIVECAPTION)));
+  EXPECT_EQ(Pixel(300 + l.caption.Left, l.caption.Top + 1),
+            static_cast<TColor>(GetSysColor(COLOR_INACTIVECAPTION)));
   gLog.clear();
   SetWindowPos(a, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
   Pump();
   EXPECT_TRUE(Received(a, WM_NCPAINT));
   // A provider that never calls the default leaves no native frame at all.
   gHandler = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
-    if (h == a && (m == WM_NCPAINT || m == WM_NCACTIVATE)) return 1;
+    if (h == a && (m == WM_NCPAINT || m == WM_NCACTIVATE))
+      return 1;
     return std::nullopt;
   };
   HDC dc = GetWindowDC(a);

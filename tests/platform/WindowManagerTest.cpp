@@ -26,7 +26,8 @@ TEST_F(WmTest, StaleHandlesAreRefusedEverywhere) {
   EXPECT_EQ(SetFocus(a), nullptr);
   EXPECT_EQ(GetDC(a), nullptr);
   // Made-up values are no better than stale ones.
-  for (std::uintptr_t v : {std::uintptr_t{0}, std::uintptr_t{1}, std::uintptr_t{0x12345}, ~std::uintptr_t{0}}) {
+  for (std::uintptr_t v :
+       {std::uintptr_t{0}, std::uintptr_t{1}, std::uintptr_t{0x12345}, ~std::uintptr_t{0}}) {
     EXPECT_FALSE(IsWindow(reinterpret_cast<HWND>(v))) << v;
     EXPECT_EQ(GetWindowLong(reinterpret_cast<HWND>(v), GWL_STYLE), 0) << v;
   }
@@ -36,9 +37,12 @@ TEST_F(WmTest, CreationAndDestructionMessageOrder) {
   HWND top = Top({0, 0, 300, 200}, WS_POPUP);
   gLog.clear();
   HWND child = Child(top, {5, 5, 50, 20}, WS_VISIBLE, 7);
-  const std::vector<UINT> created = Only(MessagesOf(), {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_PARENTNOTIFY});
-  EXPECT_EQ(created, (std::vector<UINT>{WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_PARENTNOTIFY}));
-  auto notify = std::find_if(gLog.begin(), gLog.end(), [](const TLogged& l) { return l.msg == WM_PARENTNOTIFY; });
+  const std::vector<UINT> created = Only(
+      MessagesOf(), {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_PARENTNOTIFY});
+  EXPECT_EQ(created, (std::vector<UINT>{WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE,
+                                        WM_PARENTNOTIFY}));
+  auto notify = std::find_if(gLog.begin(), gLog.end(),
+                             [](const TLogged& l) { return l.msg == WM_PARENTNOTIFY; });
   ASSERT_NE(notify, gLog.end());
   EXPECT_EQ(notify->hwnd, top);  // WM_PARENTNOTIFY goes to the parent
   EXPECT_EQ(LOWORD(notify->wParam), WM_CREATE);
@@ -51,11 +55,12 @@ TEST_F(WmTest, CreationAndDestructionMessageOrder) {
   // WM_DESTROY parents first, WM_NCDESTROY children first.
   std::vector<std::pair<HWND, UINT>> order;
   for (const TLogged& l : gLog) {
-    if (l.msg == WM_DESTROY || l.msg == WM_NCDESTROY) order.push_back({l.hwnd, l.msg});
+    if (l.msg == WM_DESTROY || l.msg == WM_NCDESTROY)
+      order.push_back({l.hwnd, l.msg});
   }
-  const std::vector<std::pair<HWND, UINT>> expected = {{top, WM_DESTROY},         {child, WM_DESTROY},
-                                                       {grandChild, WM_DESTROY},  {grandChild, WM_NCDESTROY},
-                                                       {child, WM_NCDESTROY},     {top, WM_NCDESTROY}};
+  const std::vector<std::pair<HWND, UINT>> expected = {
+      {top, WM_DESTROY},          {child, WM_DESTROY},   {grandChild, WM_DESTROY},
+      {grandChild, WM_NCDESTROY}, {child, WM_NCDESTROY}, {top, WM_NCDESTROY}};
   EXPECT_EQ(order, expected);
   EXPECT_FALSE(IsWindow(child));
   EXPECT_FALSE(IsWindow(grandChild));
@@ -67,18 +72,24 @@ TEST_F(WmTest, FailedCreationLeavesNoWindow) {
     UINT refuse;
     LRESULT answer;
   };
-  for (const TCase& c : {TCase{"NCCREATE false", WM_NCCREATE, 0}, TCase{"CREATE -1", WM_CREATE, -1}}) {
+  for (const TCase& c :
+       {TCase{"NCCREATE false", WM_NCCREATE, 0}, TCase{"CREATE -1", WM_CREATE, -1}}) {
     HWND seen = nullptr;
     gHandler = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
       seen = h;
-      if (m == c.refuse) return c.answer;
+      if (m == c.refuse)
+        return c.answer;
       return std::nullopt;
     };
     EXPECT_EQ(Top({0, 0, 10, 10}), nullptr) << c.name;
     EXPECT_FALSE(IsWindow(seen)) << c.name;
   }
-  EXPECT_EQ(CreateWindowEx(0, "NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
-  EXPECT_EQ(CreateWindowEx(0, "TestWindow", "", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(CreateWindowEx(0, "NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                           nullptr),
+            nullptr);
+  EXPECT_EQ(
+      CreateWindowEx(0, "TestWindow", "", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+      nullptr);
 }
 
 TEST_F(WmTest, WindowDestroyedInsideItsOwnHandlerIsSafe) {
@@ -90,7 +101,8 @@ TEST_F(WmTest, WindowDestroyedInsideItsOwnHandlerIsSafe) {
       DestroyWindow(h);  // and a second call is harmless
       return 5;
     }
-    if (m == WM_DESTROY && h == top) DestroyWindow(child);  // children torn down early
+    if (m == WM_DESTROY && h == top)
+      DestroyWindow(child);  // children torn down early
     return std::nullopt;
   };
   EXPECT_EQ(SendMessage(top, WM_USER, 0, 0), 5);
@@ -108,15 +120,18 @@ TEST_F(WmTest, WindowDestroyedInsideItsOwnHandlerIsSafe) {
 std::vector<std::string> gChain;
 WNDPROC gPrevA, gPrevB, gPrevC;
 LRESULT ProcA(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_USER) gChain.push_back("A");
+  if (m == WM_USER)
+    gChain.push_back("A");
   return CallWindowProc(gPrevA, h, m, w, l);
 }
 LRESULT ProcB(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_USER) gChain.push_back("B");
+  if (m == WM_USER)
+    gChain.push_back("B");
   return CallWindowProc(gPrevB, h, m, w, l);
 }
 LRESULT ProcC(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_USER) gChain.push_back("C");
+  if (m == WM_USER)
+    gChain.push_back("C");
   return CallWindowProc(gPrevC, h, m, w, l);
 }
 
@@ -129,9 +144,12 @@ TEST_F(WmTest, SubclassChainStacksAndUnhooksOutOfOrder) {
     }
     return std::nullopt;
   };
-  gPrevA = reinterpret_cast<WNDPROC>(SetWindowLong(h, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&ProcA)));
-  gPrevB = reinterpret_cast<WNDPROC>(SetWindowLong(h, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&ProcB)));
-  gPrevC = reinterpret_cast<WNDPROC>(SetWindowLong(h, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&ProcC)));
+  gPrevA =
+      reinterpret_cast<WNDPROC>(SetWindowLong(h, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&ProcA)));
+  gPrevB =
+      reinterpret_cast<WNDPROC>(SetWindowLong(h, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&ProcB)));
+  gPrevC =
+      reinterpret_cast<WNDPROC>(SetWindowLong(h, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&ProcC)));
   EXPECT_EQ(gPrevA, &LoggingProc);
   gChain.clear();
   EXPECT_EQ(SendMessage(h, WM_USER, 0, 0), 42);
@@ -144,8 +162,10 @@ TEST_F(WmTest, SubclassChainStacksAndUnhooksOutOfOrder) {
   SendMessage(h, WM_USER, 0, 0);
   EXPECT_EQ(gChain, (std::vector<std::string>{"C", "A", "base"}));
   // C restores what it saved (now A); then A restores the original.
-  EXPECT_EQ(SetWindowLong(h, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(gPrevC)), reinterpret_cast<LONG_PTR>(&ProcC));
-  EXPECT_EQ(SetWindowLong(h, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(gPrevA)), reinterpret_cast<LONG_PTR>(&ProcA));
+  EXPECT_EQ(SetWindowLong(h, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(gPrevC)),
+            reinterpret_cast<LONG_PTR>(&ProcC));
+  EXPECT_EQ(SetWindowLong(h, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(gPrevA)),
+            reinterpret_cast<LONG_PTR>(&ProcA));
   gChain.clear();
   SendMessage(h, WM_USER, 0, 0);
   EXPECT_EQ(gChain, (std::vector<std::string>{"base"}));
@@ -158,11 +178,13 @@ TEST_F(WmTest, ObjectInstancesAreDistinctProceduresBoundToTheirObject) {
   HWND h = Top({0, 0, 10, 10}, WS_POPUP);
   int hitsA = 0, hitsB = 0;
   WNDPROC a = MakeObjectInstance([&](HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    if (m == WM_USER) ++hitsA;
+    if (m == WM_USER)
+      ++hitsA;
     return DefWindowProc(w, m, wp, lp);
   });
   WNDPROC b = MakeObjectInstance([&](HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    if (m == WM_USER) ++hitsB;
+    if (m == WM_USER)
+      ++hitsB;
     return CallWindowProc(a, w, m, wp, lp);
   });
   ASSERT_NE(a, b);
@@ -174,7 +196,8 @@ TEST_F(WmTest, ObjectInstancesAreDistinctProceduresBoundToTheirObject) {
   FreeObjectInstance(a);
   FreeObjectInstance(b);
   // Freed slots are handed out again.
-  WNDPROC c = MakeObjectInstance([](HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProc(w, m, wp, lp); });
+  WNDPROC c = MakeObjectInstance(
+      [](HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProc(w, m, wp, lp); });
   EXPECT_TRUE(c == a || c == b);
   FreeObjectInstance(c);
 }
@@ -189,10 +212,12 @@ TEST_F(WmTest, PropertiesStylesAndClassData) {
   EXPECT_EQ(GetProp(h, "VKSBSC"), nullptr);
 
   gLog.clear();
-  const LONG_PTR old = SetWindowLong(h, GWL_STYLE, GetWindowLong(h, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_SYSMENU));
+  const LONG_PTR old =
+      SetWindowLong(h, GWL_STYLE, GetWindowLong(h, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_SYSMENU));
   EXPECT_TRUE(old & WS_SYSMENU);
   EXPECT_FALSE(GetWindowLong(h, GWL_STYLE) & WS_SYSMENU);
-  EXPECT_EQ(Only(MessagesOf(h), {WM_STYLECHANGING, WM_STYLECHANGED}), (std::vector<UINT>{WM_STYLECHANGING, WM_STYLECHANGED}));
+  EXPECT_EQ(Only(MessagesOf(h), {WM_STYLECHANGING, WM_STYLECHANGED}),
+            (std::vector<UINT>{WM_STYLECHANGING, WM_STYLECHANGED}));
   SetWindowLong(h, GWL_EXSTYLE, WS_EX_LAYERED);
   EXPECT_EQ(GetWindowLong(h, GWL_EXSTYLE), static_cast<LONG_PTR>(WS_EX_LAYERED));
   SetWindowLong(h, GWL_USERDATA, 1234);
@@ -210,7 +235,8 @@ TEST_F(WmTest, PropertiesStylesAndClassData) {
 
 TEST_F(WmTest, TreeZOrderAndOwnership) {
   HWND owner = Top({0, 0, 100, 100});
-  HWND owned = CreateWindowEx(0, "TestWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, owner, nullptr, nullptr, nullptr);
+  HWND owned = CreateWindowEx(0, "TestWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, owner,
+                              nullptr, nullptr, nullptr);
   HWND other = Top({0, 0, 100, 100});
   // Children: the first created is on top (tab order).
   HWND c1 = Child(owner, {0, 0, 10, 10});
@@ -248,7 +274,8 @@ TEST_F(WmTest, SetWindowPosSendsChangingWithAModifiablePosition) {
   gHandler = [](HWND, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
     if (m == WM_WINDOWPOSCHANGING) {
       auto* wp = reinterpret_cast<WINDOWPOS*>(l);
-      if (!(wp->flags & SWP_NOMOVE) && wp->x < 20) wp->x = 0;  // snap to the left edge
+      if (!(wp->flags & SWP_NOMOVE) && wp->x < 20)
+        wp->x = 0;  // snap to the left edge
     }
     return std::nullopt;
   };
@@ -257,8 +284,10 @@ TEST_F(WmTest, SetWindowPosSendsChangingWithAModifiablePosition) {
   TRect r;
   GetWindowRect(h, &r);
   EXPECT_EQ(r, (TRect{0, 30, 300, 180}));
-  EXPECT_EQ(Only(MessagesOf(h), {WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_SIZE, WM_MOVE}),
-            (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_SIZE, WM_MOVE}));
+  EXPECT_EQ(Only(MessagesOf(h),
+                 {WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_SIZE, WM_MOVE}),
+            (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_SIZE,
+                               WM_MOVE}));
   // A plain move keeps the client size: no WM_SIZE, no WM_NCCALCSIZE.
   gLog.clear();
   SetWindowPos(h, nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

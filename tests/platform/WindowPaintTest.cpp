@@ -7,7 +7,8 @@ namespace {
 std::vector<std::pair<HWND, UINT>> PaintSequence() {
   std::vector<std::pair<HWND, UINT>> out;
   for (const TLogged& l : gLog) {
-    if (l.msg == WM_NCPAINT || l.msg == WM_ERASEBKGND || l.msg == WM_PAINT) out.push_back({l.hwnd, l.msg});
+    if (l.msg == WM_NCPAINT || l.msg == WM_ERASEBKGND || l.msg == WM_PAINT)
+      out.push_back({l.hwnd, l.msg});
   }
   return out;
 }
@@ -18,15 +19,17 @@ TEST_F(WmTest, UpdateNowPaintsBeforeReturningAndReachesChildrenOnRequest) {
   Pump();
   gLog.clear();
   RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
-  EXPECT_EQ(PaintSequence(), (std::vector<std::pair<HWND, UINT>>{{top, WM_NCPAINT}, {top, WM_ERASEBKGND}, {top, WM_PAINT}}));
+  EXPECT_EQ(PaintSequence(), (std::vector<std::pair<HWND, UINT>>{
+                                 {top, WM_NCPAINT}, {top, WM_ERASEBKGND}, {top, WM_PAINT}}));
   gLog.clear();
-  RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  RedrawWindow(top, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
   EXPECT_EQ(PaintSequence(), (std::vector<std::pair<HWND, UINT>>{{top, WM_NCPAINT},
-                                                                  {top, WM_ERASEBKGND},
-                                                                  {top, WM_PAINT},
-                                                                  {child, WM_NCPAINT},
-                                                                  {child, WM_ERASEBKGND},
-                                                                  {child, WM_PAINT}}));
+                                                                 {top, WM_ERASEBKGND},
+                                                                 {top, WM_PAINT},
+                                                                 {child, WM_NCPAINT},
+                                                                 {child, WM_ERASEBKGND},
+                                                                 {child, WM_PAINT}}));
   // Nothing is left for the queue.
   gLog.clear();
   Pump();
@@ -67,7 +70,8 @@ TEST_F(WmTest, EraseAnswerDecidesWhetherTheBackgroundIsTouched) {
     TColor expected;
   };
   const TColor face = static_cast<TColor>(GetSysColor(COLOR_BTNFACE));
-  for (const TCase& c : {TCase{"default erases", std::nullopt, face}, TCase{"answer 1 leaves it", 1, RGB(1, 2, 3)}}) {
+  for (const TCase& c : {TCase{"default erases", std::nullopt, face},
+                         TCase{"answer 1 leaves it", 1, RGB(1, 2, 3)}}) {
     HWND top = Top({0, 0, 100, 100}, WS_POPUP | WS_VISIBLE);
     Pump();
     // Paint a marker, then invalidate with erase.
@@ -79,7 +83,8 @@ TEST_F(WmTest, EraseAnswerDecidesWhetherTheBackgroundIsTouched) {
     ReleaseDC(top, dc);
     bool fErase = false;
     gHandler = [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
-      if (m == WM_ERASEBKGND && c.answer) return c.answer;
+      if (m == WM_ERASEBKGND && c.answer)
+        return c.answer;
       if (m == WM_PAINT) {
         PAINTSTRUCT ps;
         HWND self = gLog.back().hwnd;
@@ -116,9 +121,10 @@ TEST_F(WmTest, WindowDCCoversTheFrameAndClipsChildrenAndTheOutside) {
   GetClientRect(top, &client);
   TPoint origin{0, 0};
   ClientToScreen(top, &origin);
-  EXPECT_EQ(Pixel(100, 100), RGB(255, 0, 0));  // the frame's corner: origin at the window's top-left
+  EXPECT_EQ(Pixel(100, 100),
+            RGB(255, 0, 0));  // the frame's corner: origin at the window's top-left
   EXPECT_EQ(Pixel(299, 249), RGB(255, 0, 0));
-  EXPECT_NE(Pixel(99, 99), RGB(255, 0, 0));    // nothing beyond the window
+  EXPECT_NE(Pixel(99, 99), RGB(255, 0, 0));                        // nothing beyond the window
   EXPECT_NE(Pixel(origin.X + 20, origin.Y + 20), RGB(255, 0, 0));  // the child is cut out
   (void)child;
 }
@@ -127,7 +133,8 @@ TEST_F(WmTest, ScreenComposesWindowsInZOrderWithLayeredAlpha) {
   HWND back = Top({0, 0, 200, 200}, WS_POPUP | WS_VISIBLE);
   HWND front = Top({100, 100, 300, 300}, WS_POPUP | WS_VISIBLE);
   gHandler = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
-    if (m == WM_PAINT) return PaintSolid(h, h == back ? RGB(0, 0, 255) : RGB(0, 255, 0));
+    if (m == WM_PAINT)
+      return PaintSolid(h, h == back ? RGB(0, 0, 255) : RGB(0, 255, 0));
     return std::nullopt;
   };
   Pump();
@@ -195,7 +202,8 @@ TEST_F(WmTest, ScreenComposesWindowsInZOrderWithLayeredAlpha) {
 TEST_F(WmTest, WindowRegionClipsPaintingOfTheWindow) {
   HWND top = Top({0, 0, 100, 100}, WS_POPUP | WS_VISIBLE);
   gHandler = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
-    if (m == WM_PAINT) return PaintSolid(h, RGB(200, 0, 0));
+    if (m == WM_PAINT)
+      return PaintSolid(h, RGB(200, 0, 0));
     return std::nullopt;
   };
   SetWindowRgn(top, CreateEllipticRgn(0, 0, 100, 100), TRUE);
@@ -227,7 +235,8 @@ TEST_F(WmTest, PrintRendersFrameClientAndChildrenIntoAGivenDC) {
   HDC mem = CreateCompatibleDC(nullptr);
   HBITMAP bmp = CreateCompatibleBitmap(mem, 120, 100);
   HGDIOBJ old = SelectObject(mem, bmp);
-  SendMessage(top, WM_PRINT, reinterpret_cast<WPARAM>(mem), PRF_NONCLIENT | PRF_CLIENT | PRF_CHILDREN);
+  SendMessage(top, WM_PRINT, reinterpret_cast<WPARAM>(mem),
+              PRF_NONCLIENT | PRF_CLIENT | PRF_CHILDREN);
   TRect wr;
   GetWindowRect(top, &wr);
   TPoint co{0, 0};

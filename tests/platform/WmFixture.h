@@ -28,7 +28,8 @@ inline std::function<std::optional<LRESULT>(HWND, UINT, WPARAM, LPARAM)> gHandle
 inline LRESULT LoggingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   gLog.push_back({hwnd, msg, wParam, lParam});
   if (gHandler) {
-    if (auto r = gHandler(hwnd, msg, wParam, lParam)) return *r;
+    if (auto r = gHandler(hwnd, msg, wParam, lParam))
+      return *r;
   }
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }
@@ -52,33 +53,39 @@ class WmTest : public ::testing::Test {
     gLog.clear();
   }
 
-  static HWND Top(const TRect& r, DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
+  static HWND Top(const TRect& r,
+                  DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
                   DWORD exStyle = 0, const char* text = "Top") {
-    return CreateWindowEx(exStyle, "TestWindow", text, style, r.Left, r.Top, r.Width(), r.Height(), nullptr,
-                          nullptr, nullptr, nullptr);
+    return CreateWindowEx(exStyle, "TestWindow", text, style, r.Left, r.Top, r.Width(), r.Height(),
+                          nullptr, nullptr, nullptr, nullptr);
   }
   static HWND Child(HWND parent, const TRect& r, DWORD style = WS_VISIBLE, int id = 0) {
-    return CreateWindowEx(0, "TestWindow", "", WS_CHILD | style, r.Left, r.Top, r.Width(), r.Height(), parent,
-                          reinterpret_cast<HMENU>(static_cast<std::intptr_t>(id)), nullptr, nullptr);
+    return CreateWindowEx(
+        0, "TestWindow", "", WS_CHILD | style, r.Left, r.Top, r.Width(), r.Height(), parent,
+        reinterpret_cast<HMENU>(static_cast<std::intptr_t>(id)), nullptr, nullptr);
   }
   // Messages of one window (or all windows) in the order they arrived.
   static std::vector<UINT> MessagesOf(HWND hwnd = nullptr) {
     std::vector<UINT> out;
     for (const TLogged& l : gLog) {
-      if (!hwnd || l.hwnd == hwnd) out.push_back(l.msg);
+      if (!hwnd || l.hwnd == hwnd)
+        out.push_back(l.msg);
     }
     return out;
   }
-  static std::vector<UINT> Only(const std::vector<UINT>& messages, std::initializer_list<UINT> keep) {
+  static std::vector<UINT> Only(const std::vector<UINT>& messages,
+                                std::initializer_list<UINT> keep) {
     std::vector<UINT> out;
     for (UINT m : messages) {
-      if (std::find(keep.begin(), keep.end(), m) != keep.end()) out.push_back(m);
+      if (std::find(keep.begin(), keep.end(), m) != keep.end())
+        out.push_back(m);
     }
     return out;
   }
   static bool Received(HWND hwnd, UINT msg) {
     for (const TLogged& l : gLog) {
-      if (l.hwnd == hwnd && l.msg == msg) return true;
+      if (l.hwnd == hwnd && l.msg == msg)
+        return true;
     }
     return false;
   }
