@@ -1,5 +1,6 @@
 #include "platform/HeadlessScreen.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -25,14 +26,41 @@ THeadlessScreen* HeadlessScreen() {
 }
 
 THeadlessScreen::THeadlessScreen(int width, int height)
-    : fWidth(width), fHeight(height), fWorkArea{0, 0, width, height}, fScreen(width, height, 32) {}
+    : fWidth(width),
+      fHeight(height),
+      fWorkArea{0, 0, width, height},
+      fScreen(width, height, 32),
+      fDirty{0, 0, width, height} {}
 
-void THeadlessScreen::TopLevelChanged(HWND) {
-  fDirty = true;
+void THeadlessScreen::AddDirty(const TRect& r) {
+  const TRect clipped = r.Intersect({0, 0, fWidth, fHeight});
+  if (clipped.IsEmpty())
+    return;
+  if (fDirty.IsEmpty()) {
+    fDirty = clipped;
+    return;
+  }
+  fDirty = {std::min(fDirty.Left, clipped.Left), std::min(fDirty.Top, clipped.Top),
+            std::max(fDirty.Right, clipped.Right), std::max(fDirty.Bottom, clipped.Bottom)};
 }
 
-void THeadlessScreen::SurfaceDamaged(HWND, const TRect&) {
-  fDirty = true;
+// A window that moved, changed shape or went away may have covered any part of the screen
+// before; without its old place at hand the whole screen is composed again.
+void THeadlessScreen::TopLevelChanged(HWND) {
+  fDirty = {0, 0, fWidth, fHeight};
+}
+
+void THeadlessScreen::SurfaceDamaged(HWND topLevel, const TRect& windowRect) {
+  TWindow* w = WindowManager().Find(topLevel);
+  if (!w) {
+    fDirty = {0, 0, fWidth, fHeight};
+    return;
+  }
+  const TRect r = wm::ScreenRectOf(*w);
+  // The drop shadow of a window follows its pixels.
+  const int grow = (w->cls->style & CS_DROPSHADOW) ? kShadowOffset : 0;
+  const TRect damaged = windowRect.Offset(r.Left, r.Top);
+  AddDirty({damaged.Left, damaged.Top, damaged.Right + grow, damaged.Bottom + grow});
 }
 
 void THeadlessScreen::Wait(std::optional<TClock::time_point> deadline) {
@@ -58,7 +86,7 @@ TDib THeadlessScreen::Capture() {
 }
 
 TDib* THeadlessScreen::ScreenBuffer() {
-  if (fDirty)
+  if (!fDirty.IsEmpty())
     Compose();
   return &fScreen;
 }
@@ -76,19 +104,19 @@ void THeadlessScreen::SaveScreenPng(const std::string& path) {
 }
 
 void THeadlessScreen::Compose() {
-  fDirty = false;
+  const TRect screen = fDirty;
+  fDirty = {};
   auto& m = WindowManager();
   const TColor desk = static_cast<TColor>(GetSysColor(COLOR_BACKGROUND));
-  for (int y = 0; y < fHeight; ++y) {
+  for (int y = screen.Top; y < screen.Bottom; ++y) {
     std::uint8_t* row = fScreen.Row(y);
-    for (int x = 0; x < fWidth; ++x) {
+    for (int x = screen.Left; x < screen.Right; ++x) {
       row[x * 4 + 0] = GetBValue(desk);
       row[x * 4 + 1] = GetGValue(desk);
       row[x * 4 + 2] = GetRValue(desk);
       row[x * 4 + 3] = 255;
     }
   }
-  const TRect screen{0, 0, fWidth, fHeight};
   const auto& tops = m.TopLevels();
   for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
     TWindow* w = m.Find(*it);

@@ -56,13 +56,15 @@ class THeadlessScreen : public TPresenter {
   static void ProcessPending();
 
  private:
+  // Composes the part of the screen that changed since the last composition.
   void Compose();
+  void AddDirty(const TRect& screenRect);
 
   int fWidth;
   int fHeight;
   TRect fWorkArea;
   TDib fScreen;
-  bool fDirty = true;
+  TRect fDirty;  // screen area to compose again; empty when the buffer is up to date
   std::mutex fWakeLock;
   std::condition_variable fWakeSignal;
   bool fWoken = false;
