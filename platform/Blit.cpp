@@ -101,11 +101,12 @@ template <int DB, int SB, class Op>
 void RowLoop(std::uint8_t* d, const std::uint8_t* s, int n, const std::uint8_t* pat, Op op) {
   for (int i = 0; i < n; ++i, d += DB) {
     const std::uint8_t* sp = SB ? s + i * SB : nullptr;
-    d[0] = op(pat[0], SB ? sp[0] : 0, d[0]);
-    d[1] = op(pat[1], SB ? sp[1] : 0, d[1]);
-    d[2] = op(pat[2], SB ? sp[2] : 0, d[2]);
+    using B = std::uint8_t;
+    d[0] = op(pat[0], B(SB ? sp[0] : 0), d[0]);
+    d[1] = op(pat[1], B(SB ? sp[1] : 0), d[1]);
+    d[2] = op(pat[2], B(SB ? sp[2] : 0), d[2]);
     if constexpr (DB == 4)
-      d[3] = op(0, SB == 4 ? sp[3] : 0, d[3]);
+      d[3] = op(B(0), B(SB == 4 ? sp[3] : 0), d[3]);
   }
 }
 
@@ -138,14 +139,40 @@ TRowFn MakeRow() {
             unsigned) { RowDispatch(db, sb, d, s, n, pat, Op{}); };
 }
 
-#define P1_ROP(name, expr)                                                          \
-  struct name {                                                                     \
-    std::uint8_t operator()(std::uint8_t P, std::uint8_t S, std::uint8_t D) const { \
-      (void)P;                                                                      \
-      (void)S;                                                                      \
-      (void)D;                                                                      \
-      return static_cast<std::uint8_t>(expr);                                       \
-    }                                                                               \
+// Operations without a pattern on equal formats work byte by byte over the whole row, which
+// the compiler vectorises.
+template <class Op>
+TRowFn MakeFlatRow() {
+  return [](int db, int sb, std::uint8_t* d, const std::uint8_t* s, int n, const std::uint8_t* pat,
+            unsigned) {
+    if (db != sb) {
+      RowDispatch(db, sb, d, s, n, pat, Op{});
+      return;
+    }
+    const Op op{};
+    const int bytes = n * db;
+    int i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+      std::uint64_t sw, dw;
+      std::memcpy(&sw, s + i, 8);
+      std::memcpy(&dw, d + i, 8);
+      dw = op(std::uint64_t{0}, sw, dw);
+      std::memcpy(d + i, &dw, 8);
+    }
+    for (; i < bytes; ++i)
+      d[i] = op(std::uint8_t{0}, s[i], d[i]);
+  };
+}
+
+#define P1_ROP(name, expr)              \
+  struct name {                         \
+    template <class T>                  \
+    T operator()(T P, T S, T D) const { \
+      (void)P;                          \
+      (void)S;                          \
+      (void)D;                          \
+      return static_cast<T>(expr);      \
+    }                                   \
   }
 P1_ROP(TOpSrcCopy, S);
 P1_ROP(TOpSrcInvert, S ^ D);
@@ -156,7 +183,7 @@ P1_ROP(TOpPatCopy, P);
 P1_ROP(TOpPatInvert, P ^ D);
 P1_ROP(TOpDstInvert, ~D);
 P1_ROP(TOpBlack, 0);
-P1_ROP(TOpWhite, 0xFF);
+P1_ROP(TOpWhite, ~T{0});
 #undef P1_ROP
 
 // Copies rows where the plain copy can use memcpy.
@@ -174,13 +201,13 @@ TRowFn RowFor(unsigned code) {
     case 0xCC:
       return CopyRow;
     case 0x66:
-      return MakeRow<TOpSrcInvert>();
+      return MakeFlatRow<TOpSrcInvert>();
     case 0x88:
-      return MakeRow<TOpSrcAnd>();
+      return MakeFlatRow<TOpSrcAnd>();
     case 0xEE:
-      return MakeRow<TOpSrcPaint>();
+      return MakeFlatRow<TOpSrcPaint>();
     case 0x33:
-      return MakeRow<TOpNotSrcCopy>();
+      return MakeFlatRow<TOpNotSrcCopy>();
     case 0xF0:
       return MakeRow<TOpPatCopy>();
     case 0x5A:
@@ -305,6 +332,16 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
   const int db = dd->BytesPerPixel();
   const int sb = src ? src->BytesPerPixel() : 0;
   ForEachClipRect(clip, reach, [&](const TRect& piece) {
+    // Whole rows of two bitmaps with one layout are one block of memory: copy it at once.
+    if (code == 0xCC && src && db == sb && piece.Left == 0 && piece.Right == dd->Width() &&
+        srcDelta.X == 0 && src->Width() == dd->Width() && src->RowStep() == dd->RowStep()) {
+      const int last = piece.Bottom - 1;
+      std::uint8_t* dp = dd->RowStep() > 0 ? dd->Row(piece.Top) : dd->Row(last);
+      const std::uint8_t* sp =
+          dd->RowStep() > 0 ? src->Row(piece.Top + srcDelta.Y) : src->Row(last + srcDelta.Y);
+      std::memmove(dp, sp, static_cast<std::size_t>(piece.Height()) * dd->Stride());
+      return;
+    }
     for (int yy = piece.Top; yy < piece.Bottom; ++yy) {
       std::uint8_t* dp = dd->Row(yy) + piece.Left * db;
       const std::uint8_t* sp =

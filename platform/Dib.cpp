@@ -11,7 +11,8 @@ TDib::TDib(int width, int height, int bitsPerPixel, bool topDown)
   if (width < 0 || height < 0) {
     throw std::invalid_argument("bitmap size must not be negative");
   }
-  const std::size_t rowBytes = (static_cast<std::size_t>(width) * (bitsPerPixel / 8) + 3) & ~std::size_t{3};
+  const std::size_t rowBytes =
+      (static_cast<std::size_t>(width) * (bitsPerPixel / 8) + 3) & ~std::size_t{3};
   if (height != 0 && rowBytes > kMaxBytes / static_cast<std::size_t>(height)) {
     throw std::length_error("bitmap too large");
   }
@@ -39,4 +40,6 @@ TDib& TDib::operator=(const TDib& other) {
   return *this;
 }
 
-void TDib::Clear(std::uint8_t value) { std::memset(fBits.get(), value, SizeInBytes()); }
+void TDib::Clear(std::uint8_t value) {
+  std::memset(fBits.get(), value, SizeInBytes());
+}

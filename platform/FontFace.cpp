@@ -17,6 +17,18 @@
 
 #include "platform/Assert.h"
 
+// Fontconfig keeps a few allocations for the whole process in a form the leak checker cannot
+// trace (they are never released, by design, since other libraries may share its state), so
+// sanitizer builds do not count them. Releasing them with FcFini at exit would abort when a
+// toolkit in the same process still holds fontconfig fonts.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+#endif
+#endif
+
 namespace gdi {
 namespace {
 
@@ -48,6 +60,10 @@ std::string Lower(const char* s) {
   return out;
 }
 
+// Font sets kept for character fallback, by style (bold * 2 + italic), for the program's
+// lifetime.
+FcFontSet* gFallbackSets[4] = {};
+
 FT_Library Library() {
   static FT_Library lib = [] {
     FT_Library l = nullptr;
@@ -65,10 +81,9 @@ struct TMatch {
   int slant = FC_SLANT_ROMAN;
 };
 
-// Asks fontconfig for a family (optionally one that has a character); an empty file when the
-// answer is not that family (fontconfig always answers something).
-TMatch MatchFamily(const char* family, bool bold, bool italic, char32_t mustHave,
-                   bool exactFamily) {
+// Asks fontconfig for a family; an empty file when the answer is not that family (fontconfig
+// always answers something) unless any family will do.
+TMatch MatchFamily(const char* family, bool bold, bool italic, bool exactFamily) {
   Library();
   TMatch result;
   FcPattern* pat = FcPatternCreate();
@@ -77,12 +92,6 @@ TMatch MatchFamily(const char* family, bool bold, bool italic, char32_t mustHave
   FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
-  FcCharSet* cs = nullptr;
-  if (mustHave) {
-    cs = FcCharSetCreate();
-    FcCharSetAddChar(cs, mustHave);
-    FcPatternAddCharSet(pat, FC_CHARSET, cs);
-  }
   FcConfigSubstitute(nullptr, pat, FcMatchPattern);
   FcDefaultSubstitute(pat);
   FcResult res = FcResultNoMatch;
@@ -95,11 +104,6 @@ TMatch MatchFamily(const char* family, bool bold, bool italic, char32_t mustHave
       ok = FcPatternGetString(m, FC_FAMILY, 0, &got) == FcResultMatch &&
            Lower(reinterpret_cast<const char*>(got)) == Lower(family);
     }
-    if (ok && mustHave) {
-      FcCharSet* have = nullptr;
-      ok = FcPatternGetCharSet(m, FC_CHARSET, 0, &have) == FcResultMatch &&
-           FcCharSetHasChar(have, mustHave);
-    }
     if (ok) {
       result.file = reinterpret_cast<const char*>(file);
       FcPatternGetInteger(m, FC_INDEX, 0, &result.index);
@@ -108,9 +112,48 @@ TMatch MatchFamily(const char* family, bool bold, bool italic, char32_t mustHave
     }
     FcPatternDestroy(m);
   }
-  if (cs)
-    FcCharSetDestroy(cs);
   FcPatternDestroy(pat);
+  return result;
+}
+
+// The installed faces in fontconfig's order of preference for a sans face of the style, kept
+// for the program's lifetime: finding a face for a missing character is then a scan of
+// character sets rather than a new match over every font.
+const FcFontSet* FallbackFaces(bool bold, bool italic) {
+  FcFontSet*& set = gFallbackSets[(bold ? 2 : 0) + (italic ? 1 : 0)];
+  if (set)
+    return set;
+  Library();
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+  FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult res = FcResultNoMatch;
+  set = FcFontSort(nullptr, pat, FcTrue, nullptr, &res);
+  FcPatternDestroy(pat);
+  if (!set)
+    set = FcFontSetCreate();
+  return set;
+}
+
+TMatch FallbackFor(char32_t c, bool bold, bool italic) {
+  TMatch result;
+  const FcFontSet* set = FallbackFaces(bold, italic);
+  for (int i = 0; i < set->nfont; ++i) {
+    FcCharSet* have = nullptr;
+    FcChar8* file = nullptr;
+    if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &have) != FcResultMatch ||
+        !FcCharSetHasChar(have, c) ||
+        FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) {
+      continue;
+    }
+    result.file = reinterpret_cast<const char*>(file);
+    FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &result.index);
+    break;
+  }
   return result;
 }
 
@@ -122,18 +165,18 @@ TMatch Resolve(const char* faceName, bool bold, bool italic) {
     for (const char* family : alias.families) {
       if (!family)
         break;
-      TMatch m = MatchFamily(family, bold, italic, 0, true);
+      TMatch m = MatchFamily(family, bold, italic, true);
       if (!m.file.empty())
         return m;
     }
   }
   if (!key.empty()) {
-    TMatch m = MatchFamily(faceName, bold, italic, 0, true);
+    TMatch m = MatchFamily(faceName, bold, italic, true);
     if (!m.file.empty())
       return m;
   }
   // Anything fontconfig offers for a sans face.
-  TMatch m = MatchFamily("sans-serif", bold, italic, 0, false);
+  TMatch m = MatchFamily("sans-serif", bold, italic, false);
   P1_ASSERT(!m.file.empty(), "an installed scalable font is required");
   return m;
 }
@@ -272,7 +315,7 @@ TGlyph TFontFace::Render(char32_t c) {
   FT_Face face = impl.face;
   FT_UInt index = FT_Get_Char_Index(face, c);
   if (index == 0) {
-    const TMatch m = MatchFamily(nullptr, impl.wantBold, impl.wantItalic, c, false);
+    const TMatch m = FallbackFor(c, impl.wantBold, impl.wantItalic);
     if (!m.file.empty() && m.file != fFile) {
       auto it = impl.fallbacks.find(m.file);
       if (it == impl.fallbacks.end())

@@ -7,9 +7,10 @@
 // coordinates; IntersectClipRect and ExcludeClipRect take logical ones. A DC drawing on a
 // surface adds its device origin and is limited to its base clip (the visible part of a window).
 //
-// Pixels: 0x00BBGGRR colours; drawing on 32-bit bitmaps writes 0 into the alpha byte, except
-// 32-to-32-bit copies, which keep the source's alpha. The drawing interface belongs to the
-// user-interface thread.
+// Pixels: 0x00BBGGRR colours. On 32-bit bitmaps the alpha byte is a fourth channel whose pen,
+// brush and pattern value is 0 (so R2_COPYPEN fills and SRCCOPY from 24 bits write 0, R2_NOT
+// inverts it) and a 32-to-32-bit copy keeps the source's alpha; text and gradients write 0.
+// The drawing interface belongs to the user-interface thread.
 #pragma once
 
 #include "platform/Dib.h"

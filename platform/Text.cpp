@@ -54,23 +54,30 @@ struct TMask {
 
 // Renders one line into a coverage mask in text space, where (0, 0) is the cell's top-left.
 void RenderLine(TFontFace& face, const TFontObject& font, const std::u32string& text,
-                bool expandTabs, int prefixIndex, TMask& mask) {
+                bool expandTabs, int prefixIndex, int uLo, int uHi, TMask& mask) {
   std::vector<int> pos;
   const int width = Layout(face, text, expandTabs, &pos);
   const TEXTMETRIC& tm = face.Metrics();
   const int baseline = tm.tmAscent;
+  auto visible = [&](std::size_t i, const TGlyph& g) {
+    return text[i] != U'\t' && g.width > 0 && pos[i] + g.left + g.width > uLo &&
+           pos[i] + g.left < uHi;
+  };
   int u0 = 0, v0 = 0, u1 = width, v1 = tm.tmHeight;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == U'\t')
       continue;
     const TGlyph& g = face.Glyph(text[i]);
-    if (g.width == 0)
+    if (!visible(i, g))
       continue;
     u0 = std::min(u0, pos[i] + g.left);
     u1 = std::max(u1, pos[i] + g.left + g.width);
     v0 = std::min(v0, baseline - g.top);
     v1 = std::max(v1, baseline - g.top + g.height);
   }
+  // Only the part that can reach the clip is rendered, so very long text costs no memory.
+  u0 = std::max(u0, uLo);
+  u1 = std::max(u0, std::min(u1, uHi));
   mask.originU = u0;
   mask.originV = v0;
   mask.width = u1 - u0;
@@ -83,11 +90,14 @@ void RenderLine(TFontFace& face, const TFontObject& font, const std::u32string& 
     if (text[i] == U'\t')
       continue;
     const TGlyph& g = face.Glyph(text[i]);
+    if (!visible(i, g))
+      continue;
     const int gu = pos[i] + g.left, gv = baseline - g.top;
+    const int from = std::max(0, u0 - gu), to = std::min(g.width, u1 - gu);
     for (int y = 0; y < g.height; ++y) {
       const std::uint8_t* src = &g.coverage[static_cast<std::size_t>(y) * g.width];
       std::uint8_t* dst = &at(gu, gv + y);
-      for (int x = 0; x < g.width; ++x)
+      for (int x = from; x < to; ++x)
         dst[x] = std::max(dst[x], src[x]);
     }
   }
@@ -187,15 +197,29 @@ void PaintLine(TDcObject& dc, const TRegion& clip, const std::u32string& text, T
                int dv, bool expandTabs, int prefixIndex) {
   TFontObject& font = CurrentFont(dc);
   TFontFace& face = FaceOf(font);
+  if (clip.IsEmpty())
+    return;
+  // Text-space columns farther from the pivot than every corner of the clip cannot show.
+  const TRect box = clip.Bounds();
+  double reach = 0;
+  for (TPoint c : {TPoint{box.Left, box.Top}, TPoint{box.Right, box.Top},
+                   TPoint{box.Left, box.Bottom}, TPoint{box.Right, box.Bottom}}) {
+    reach = std::max(reach, std::hypot(c.X - pivot.X, c.Y - pivot.Y));
+  }
+  const double limit = 1e9;
+  const int uLo = static_cast<int>(std::max(-limit, -reach - 2 - du));
+  const int uHi = static_cast<int>(std::min(limit, reach + 2 - du));
   if (dc.state.bkMode == OPAQUE) {
     TMask cell;
-    cell.width = Layout(face, text, expandTabs, nullptr);
+    const int width = Layout(face, text, expandTabs, nullptr);
+    cell.originU = std::max(0, uLo);
+    cell.width = std::max(0, std::min(width, uHi) - cell.originU);
     cell.height = face.Metrics().tmHeight;
     cell.data.assign(static_cast<std::size_t>(cell.width) * cell.height, 255);
     Composite(dc, clip, cell, pivot, du, dv, font.logFont.lfEscapement, dc.state.bkColor);
   }
   TMask mask;
-  RenderLine(face, font, text, expandTabs, prefixIndex, mask);
+  RenderLine(face, font, text, expandTabs, prefixIndex, uLo, uHi, mask);
   Composite(dc, clip, mask, pivot, du, dv, font.logFont.lfEscapement, dc.state.textColor);
 }
 
@@ -409,17 +433,24 @@ void Wrap(TFontFace& face, const std::u32string& para, int firstIndex, int prefi
   }
 }
 
-// Shortens a line with "..." so that it fits the width.
+// Shortens a line with "..." so that it fits the width: the longest start of the line that
+// fits together with the dots (found by bisection, widths grow with length).
 void Ellipsize(TFontFace& face, TLine& line, int limit, bool expandTabs) {
   if (Layout(face, line.text, expandTabs, nullptr) <= limit)
     return;
   const std::u32string dots = U"...";
-  std::u32string keep = line.text;
-  while (!keep.empty() && Layout(face, keep + dots, expandTabs, nullptr) > limit)
-    keep.pop_back();
-  if (line.prefix >= static_cast<int>(keep.size()))
+  std::size_t lo = 0, hi = line.text.size();  // lo always fits (or is 0)
+  while (lo < hi) {
+    const std::size_t mid = (lo + hi + 1) / 2;
+    if (Layout(face, line.text.substr(0, mid) + dots, expandTabs, nullptr) <= limit) {
+      lo = mid;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  if (line.prefix >= static_cast<int>(lo))
     line.prefix = -1;
-  line.text = keep + dots;
+  line.text = line.text.substr(0, lo) + dots;
 }
 
 bool IsRtl(char32_t c) {
@@ -427,64 +458,66 @@ bool IsRtl(char32_t c) {
          (c >= 0xFE70 && c <= 0xFEFF);
 }
 
-// A visual order for a line: runs of right-to-left script are reversed in place; with a
-// right-to-left paragraph direction the runs themselves are laid out from the right.
+// A visual order for a line, after the bidirectional rules in a reduced form: characters of
+// right-to-left scripts are strong RTL, blanks are neutral, everything else strong LTR. A
+// neutral run between two strong runs of one direction takes it, else the paragraph's. Levels
+// are then reversed from the highest down to the lowest odd one.
 void Reorder(TLine& line, bool rtlParagraph) {
   std::u32string& t = line.text;
-  std::vector<int> order(t.size());
-  for (std::size_t i = 0; i < t.size(); ++i)
-    order[i] = static_cast<int>(i);
+  if (t.empty())
+    return;
   bool any = false;
   for (char32_t c : t)
     any = any || IsRtl(c);
   if (!any && !rtlParagraph)
     return;
-  // Runs: maximal sequences of one direction; blanks join the run they sit in.
-  std::vector<std::pair<std::size_t, std::size_t>> runs;
-  std::vector<bool> rtl;
-  std::size_t i = 0;
-  while (i < t.size()) {
-    const bool r = IsRtl(t[i]);
-    std::size_t j = i + 1;
-    while (j < t.size()) {
-      if (IsRtl(t[j]) == r) {
-        ++j;
-        continue;
-      }
-      // A blank between two characters of this run's direction stays in the run.
-      if (t[j] == U' ') {
-        std::size_t k = j;
-        while (k < t.size() && t[k] == U' ')
-          ++k;
-        if (k < t.size() && IsRtl(t[k]) == r) {
-          j = k;
-          continue;
-        }
-      }
-      break;
+  const int n = static_cast<int>(t.size());
+  // 0 = L, 1 = R, -1 = neutral.
+  std::vector<int> dir(t.size());
+  for (int i = 0; i < n; ++i)
+    dir[i] = (t[i] == U' ' || t[i] == U'\t') ? -1 : IsRtl(t[i]) ? 1 : 0;
+  const int paragraph = rtlParagraph ? 1 : 0;
+  for (int i = 0; i < n;) {
+    if (dir[i] != -1) {
+      ++i;
+      continue;
     }
-    runs.emplace_back(i, j);
-    rtl.push_back(r);
+    int j = i;
+    while (j < n && dir[j] == -1)
+      ++j;
+    const int before = i > 0 ? dir[i - 1] : paragraph;
+    const int after = j < n ? dir[j] : paragraph;
+    for (int k = i; k < j; ++k)
+      dir[k] = before == after ? before : paragraph;
     i = j;
   }
-  if (rtlParagraph) {
-    std::reverse(runs.begin(), runs.end());
-    std::reverse(rtl.begin(), rtl.end());
-  }
-  std::vector<int> visual;
-  for (std::size_t k = 0; k < runs.size(); ++k) {
-    std::vector<int> piece(order.begin() + static_cast<std::ptrdiff_t>(runs[k].first),
-                           order.begin() + static_cast<std::ptrdiff_t>(runs[k].second));
-    if (rtl[k])
-      std::reverse(piece.begin(), piece.end());
-    visual.insert(visual.end(), piece.begin(), piece.end());
+  std::vector<int> level(t.size());
+  for (int i = 0; i < n; ++i)
+    level[i] = rtlParagraph ? (dir[i] == 1 ? 1 : 2) : dir[i];
+  std::vector<int> order(t.size());
+  for (int i = 0; i < n; ++i)
+    order[i] = i;
+  const int highest = *std::max_element(level.begin(), level.end());
+  for (int lv = highest; lv >= 1; --lv) {
+    for (int i = 0; i < n;) {
+      if (level[i] < lv) {
+        ++i;
+        continue;
+      }
+      int j = i;
+      while (j < n && level[j] >= lv)
+        ++j;
+      std::reverse(order.begin() + i, order.begin() + j);
+      std::reverse(level.begin() + i, level.begin() + j);
+      i = j;
+    }
   }
   std::u32string out;
   int prefix = -1;
-  for (std::size_t k = 0; k < visual.size(); ++k) {
-    out.push_back(t[static_cast<std::size_t>(visual[k])]);
-    if (visual[k] == line.prefix)
-      prefix = static_cast<int>(k);
+  for (int k = 0; k < n; ++k) {
+    out.push_back(t[static_cast<std::size_t>(order[k])]);
+    if (order[k] == line.prefix)
+      prefix = k;
   }
   t = std::move(out);
   line.prefix = prefix;

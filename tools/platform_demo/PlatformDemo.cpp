@@ -133,16 +133,17 @@ void DrawTextSection(HDC dc) {
 void RotatedSection(HDC dc) {
   Label(dc, 710, 8, "Rotated");
   const int angles[] = {900, -2700, 450, 2700};
-  int x = 715;
+  const TPoint at[] = {{715, 200}, {751, 200}, {775, 225}, {888, 30}};
+  int i = 0;
   for (int a : angles) {
     HFONT f = MakeFont("Arial", -14, FW_BOLD, false, a);
     HGDIOBJ old = SelectObject(dc, f);
     SetTextColor(dc, RGB(0, 64, 160));
     const std::string text = "Escapement " + std::to_string(a);
-    TextOut(dc, x, a == 2700 ? 40 : 200, text.c_str(), -1);
+    TextOut(dc, at[i].X, at[i].Y, text.c_str(), -1);
     SelectObject(dc, old);
     DeleteObject(f);
-    x += a == 450 ? 100 : 36;
+    ++i;
   }
 }
 
