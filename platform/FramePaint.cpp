@@ -459,8 +459,8 @@ void PaintDefaultFrame(HWND hwnd, HDC dc) {
     SelectObject(dc, oldFont);
     const LRESULT pressed = w->paint.pressedButton;
     const bool zoomed = w->style & WS_MAXIMIZE;
-    DrawCaptionButton(dc, l.close, HTCLOSE, pressed == HTCLOSE, !(w->cls->style & CS_NOCLOSE),
-                      zoomed);
+    DrawCaptionButton(dc, l.close, HTCLOSE, pressed == HTCLOSE,
+                      !(w->cls->style & CS_NOCLOSE) && !SystemCloseDisabled(hwnd), zoomed);
     DrawCaptionButton(dc, l.maximize, HTMAXBUTTON, pressed == HTMAXBUTTON, l.maximizeEnabled,
                       zoomed);
     DrawCaptionButton(dc, l.minimize, HTMINBUTTON, pressed == HTMINBUTTON, l.minimizeEnabled,

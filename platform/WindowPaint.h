@@ -143,6 +143,8 @@ void PaintDefaultFrame(HWND hwnd, HDC dc);
 void SetPressedCaptionButton(HWND hwnd, LRESULT button);
 void TrackCaptionButton(HWND hwnd, LRESULT button);
 void ShowSystemMenu(HWND hwnd, TPoint screen);
+// The window's system menu has its close item grayed (the close box is then disabled too).
+bool SystemCloseDisabled(HWND hwnd);
 // Draws the standard scroll bars of a window (WS_HSCROLL / WS_VSCROLL) in its window DC.
 void PaintStandardScrollBars(HWND hwnd, HDC windowDC, const TFrameLayout& layout);
 // Default handling of a press on a standard scroll bar.

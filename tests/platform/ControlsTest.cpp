@@ -227,6 +227,21 @@ TEST_F(ControlsTest, MessageBoxIsAModalDialogOfStandardChildren) {
   EXPECT_TRUE(IsWindowEnabled(form));
   EXPECT_EQ(GetActiveWindow(), form);
 
+  // Yes / No has nothing that cancels: the close box is grayed and does nothing.
+  bool closeStayed = false;
+  Screen().Run([&] {
+    HWND yesNo = GetActiveWindow();
+    SendMessage(yesNo, WM_SYSCOMMAND, SC_CLOSE, 0);
+    closeStayed = IsWindow(yesNo) != 0;
+    EXPECT_TRUE(
+        GetMenuState(GetSystemMenu(yesNo, FALSE), static_cast<UINT>(SC_CLOSE), MF_BYCOMMAND) &
+        MF_GRAYED);
+    Screen().KeyPress(VK_TAB);
+    Screen().KeyPress(VK_RETURN);
+  });
+  EXPECT_EQ(MessageBox(form, "Install?", "Confirm", MB_YESNO), IDNO);
+  EXPECT_TRUE(closeStayed);
+
   // A nested modal loop: a second box opened from inside the first.
   int inner = 0;
   Screen().Run([&] {
