@@ -352,3 +352,33 @@ TEST_F(ControlsTest, SystemMenuOpensWithAltSpaceAndCarriesOutTheCommand) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> gCreatedClasses;
+HHOOK gCreationHook;
+LRESULT RecordCreation(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND)
+    gCreatedClasses.push_back(GetClassNameOf(reinterpret_cast<HWND>(wParam)));
+  return CallNextHookEx(gCreationHook, code, wParam, lParam);
+}
+
+// The system's own windows are created through the thread's hook, so a hook can attach to
+// them before they show: the message box and its children, and the popup menu window.
+TEST_F(ControlsTest, SystemWindowsAreCreatedThroughTheHook) {
+  gCreatedClasses.clear();
+  gCreationHook = SetWindowsHookEx(WH_CBT, RecordCreation, nullptr, 0);
+  Screen().KeyPress(VK_RETURN);
+  MessageBox(form, "Done", "Information", MB_OK | MB_ICONINFORMATION);
+  EXPECT_EQ(gCreatedClasses, (std::vector<std::string>{"#32770", "static", "static", "button"}));
+  gCreatedClasses.clear();
+  HMENU menu = CreatePopupMenu();
+  AppendMenu(menu, MF_STRING, 1, "Item");
+  Screen().Run([] { Screen().KeyPress(VK_ESCAPE); });
+  TrackPopupMenu(menu, TPM_RETURNCMD, 10, 10, 0, form, nullptr);
+  EXPECT_EQ(gCreatedClasses, (std::vector<std::string>{"#32768"}));
+  UnhookWindowsHookEx(gCreationHook);
+  DestroyMenu(menu);
+}
+
+}  // namespace
