@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include "framework/Exceptions.h"
 
@@ -20,6 +23,46 @@ std::string SystemErrorText(int error) {
 }
 
 }  // namespace
+
+TMemoryBlock::TMemoryBlock(const TMemoryBlock& other) {
+  resize(other.fSize);
+  if (fSize > 0) std::memcpy(fData, other.fData, fSize);
+}
+
+TMemoryBlock& TMemoryBlock::operator=(const TMemoryBlock& other) {
+  if (this != &other) {
+    TMemoryBlock copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+TMemoryBlock::TMemoryBlock(TMemoryBlock&& other) noexcept
+    : fData(std::exchange(other.fData, nullptr)), fSize(std::exchange(other.fSize, 0)) {}
+
+TMemoryBlock& TMemoryBlock::operator=(TMemoryBlock&& other) noexcept {
+  if (this != &other) {
+    std::free(fData);
+    fData = std::exchange(other.fData, nullptr);
+    fSize = std::exchange(other.fSize, 0);
+  }
+  return *this;
+}
+
+TMemoryBlock::~TMemoryBlock() { std::free(fData); }
+
+void TMemoryBlock::resize(std::size_t size) {
+  if (size == 0) {
+    std::free(fData);
+    fData = nullptr;
+    fSize = 0;
+    return;
+  }
+  void* grown = std::realloc(fData, size);
+  if (grown == nullptr) throw std::bad_alloc();
+  fData = static_cast<std::uint8_t*>(grown);
+  fSize = size;
+}
 
 std::string CannotCreateFileText(const std::string& fileName, int error) {
   return "Cannot create file \"" + fileName + "\". " + SystemErrorText(error);
