@@ -141,7 +141,7 @@ int TNetTCPConnection::ReadFromStack(bool raiseIfDisconnected, int timeout, bool
     }
     const std::size_t want = static_cast<std::size_t>(std::max(RecvBufferSize, 1));
     // Compact once enough consumed bytes have accumulated, then make room at the end.
-    if (fInputBegin >= kCompactAfter || fInputBegin == fInputEnd) {
+    if (fInputBegin > 0 && (fInputBegin >= kCompactAfter || fInputBegin == fInputEnd)) {
       std::memmove(fInput.data(), fInput.data() + fInputBegin, fInputEnd - fInputBegin);
       fInputEnd -= fInputBegin;
       fInputBegin = 0;
