@@ -1,6 +1,7 @@
 #include "framework/Streams.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,30 +39,47 @@ TMemoryBlock& TMemoryBlock::operator=(const TMemoryBlock& other) {
 }
 
 TMemoryBlock::TMemoryBlock(TMemoryBlock&& other) noexcept
-    : fData(std::exchange(other.fData, nullptr)), fSize(std::exchange(other.fSize, 0)) {}
+    : fData(std::exchange(other.fData, nullptr)),
+      fSize(std::exchange(other.fSize, 0)),
+      fPrefaulted(std::exchange(other.fPrefaulted, 0)) {}
 
 TMemoryBlock& TMemoryBlock::operator=(TMemoryBlock&& other) noexcept {
   if (this != &other) {
     std::free(fData);
     fData = std::exchange(other.fData, nullptr);
     fSize = std::exchange(other.fSize, 0);
+    fPrefaulted = std::exchange(other.fPrefaulted, 0);
   }
   return *this;
 }
 
 TMemoryBlock::~TMemoryBlock() { std::free(fData); }
 
+void TMemoryBlock::PrepareWrite(std::size_t end) {
+  constexpr std::size_t kLargeBlock = 1u << 20;
+  constexpr std::size_t kAhead = 2u << 20;
+  if (fSize < kLargeBlock || end <= fPrefaulted) return;
+  const std::uintptr_t pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(fData);
+  const std::uintptr_t from = (base + fPrefaulted) & ~(pageSize - 1);
+  const std::uintptr_t to = (base + std::min(fSize, end + kAhead)) & ~(pageSize - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+  fPrefaulted = std::min(fSize, end + kAhead);
+}
+
 void TMemoryBlock::resize(std::size_t size) {
   if (size == 0) {
     std::free(fData);
     fData = nullptr;
     fSize = 0;
+    fPrefaulted = 0;
     return;
   }
   void* grown = std::realloc(fData, size);
   if (grown == nullptr) throw std::bad_alloc();
   fData = static_cast<std::uint8_t*>(grown);
   fSize = size;
+  fPrefaulted = std::min(fPrefaulted, size);
 }
 
 std::string CannotCreateFileText(const std::string& fileName, int error) {
@@ -127,6 +145,7 @@ std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count) {
   if (count <= 0) return 0;
   const std::int64_t end = fPosition + count;
   if (end > Capacity()) Reserve(std::max(end, Capacity() + Capacity() / 2));
+  fData.PrepareWrite(static_cast<std::size_t>(end));
   std::memcpy(fData.data() + fPosition, buffer, static_cast<std::size_t>(count));
   fPosition = end;
   fSize = std::max(fSize, end);

@@ -52,10 +52,14 @@ class TMemoryBlock {
   void resize(std::size_t size);
   void clear() { resize(0); }
   void shrink_to_fit() {}
+  // About to write up to `end`: pages of a large block are faulted in a few MiB at a time with
+  // one call, ahead of the writes, instead of one fault per page. Never beyond `end` + 2 MiB.
+  void PrepareWrite(std::size_t end);
 
  private:
   std::uint8_t* fData = nullptr;
   std::size_t fSize = 0;
+  std::size_t fPrefaulted = 0;
 };
 
 // A stream over a growable block of memory. Growth is amortised; SetSize presizes exactly.

@@ -18,8 +18,9 @@ constexpr std::size_t kBigFile = 100 * 1000 * 1000;
 constexpr int kSmallRequests = 1000;
 
 TLighttpd& Server() {
-  static TLighttpd* server = [] {
-    auto* s = new TLighttpd();
+  // Stopped by its destructor at exit.
+  static std::unique_ptr<TLighttpd> server = [] {
+    auto s = std::make_unique<TLighttpd>();
     std::string big(kBigFile, '\0');
     for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 31 + (i >> 12));
     s->AddFile("pub/big.bin", big);
@@ -47,6 +48,7 @@ void Download(benchmark::State& state) {
     { std::ofstream("/proc/self/clear_refs") << "5"; }
     const long baseKiB = ProcStatusKiB("VmRSS:");
     TNetHTTP http;
+    http.RecvBufferSize = static_cast<int>(state.range(0));
     http.OnWork = [&](TNetComponent*, TWorkMode, std::int32_t) { ++workEvents; };
     TMemoryStream stream;
     http.Get(url, stream);
@@ -58,7 +60,8 @@ void Download(benchmark::State& state) {
   state.counters["work_events"] = static_cast<double>(workEvents) / state.iterations();
   state.counters["peak_over_file_MiB"] = peakOverFileMiB;
 }
-BENCHMARK(Download)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The client's default receive size (32768), and a larger one for comparison.
+BENCHMARK(Download)->Arg(32768)->Arg(262144)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void CurlDownload(benchmark::State& state) {
   const std::string command = "curl -s -o /dev/null " + Server().Url("/pub/big.bin");
