@@ -8,27 +8,40 @@ TNetAntiFreezeBase* gCurrent = nullptr;
 
 }  // namespace
 
-void SetNetMessagePump(TNetMessagePump* pump) { gPump = pump; }
+void SetNetMessagePump(TNetMessagePump* pump) {
+  gPump = pump;
+}
 
-TNetMessagePump* NetMessagePump() { return gPump; }
+TNetMessagePump* NetMessagePump() {
+  return gPump;
+}
 
-TNetAntiFreezeBase::TNetAntiFreezeBase() { gCurrent = this; }
+TNetAntiFreezeBase::TNetAntiFreezeBase() {
+  gCurrent = this;
+}
 
-TNetAntiFreezeBase::~TNetAntiFreezeBase() { gCurrent = nullptr; }
+TNetAntiFreezeBase::~TNetAntiFreezeBase() {
+  gCurrent = nullptr;
+}
 
-TNetAntiFreezeBase* TNetAntiFreezeBase::Current() { return gCurrent; }
+TNetAntiFreezeBase* TNetAntiFreezeBase::Current() {
+  return gCurrent;
+}
 
 bool TNetAntiFreezeBase::ShouldUse() {
   return gCurrent != nullptr && gPump != nullptr && gPump->IsMainThread() && gCurrent->Active;
 }
 
 void TNetAntiFreezeBase::DoProcess(bool idle, bool override) {
-  if (!ShouldUse()) return;
-  if (idle || !gCurrent->OnlyWhenIdle || override) gCurrent->Process();
+  if (!ShouldUse())
+    return;
+  if (idle || !gCurrent->OnlyWhenIdle || override)
+    gCurrent->Process();
 }
 
 void TNetAntiFreeze::Process() {
-  if (gPump == nullptr) return;
+  if (gPump == nullptr)
+    return;
   if (ApplicationHasPriority) {
     gPump->ProcessMessages();
   } else if (gPump->MessageWaiting()) {

@@ -20,7 +20,8 @@ std::string NetBase64Encode(const std::string& data) {
   const std::size_t left = data.size() - i;
   if (left > 0) {
     unsigned v = static_cast<unsigned char>(data[i]) << 16;
-    if (left == 2) v |= static_cast<unsigned char>(data[i + 1]) << 8;
+    if (left == 2)
+      v |= static_cast<unsigned char>(data[i + 1]) << 8;
     out += kAlphabet[(v >> 18) & 63];
     out += kAlphabet[(v >> 12) & 63];
     out += left == 2 ? kAlphabet[(v >> 6) & 63] : '=';
@@ -40,7 +41,8 @@ std::string FirstWord(const std::string& text) {
 
 TNetAuthWhatsNext TNetBasicAuthentication::Next() {
   for (const std::string& challenge : AuthParams) {
-    if (!NetSameText(FirstWord(challenge), "Basic")) continue;
+    if (!NetSameText(FirstWord(challenge), "Basic"))
+      continue;
     Params.clear();
     const std::string trimmed = NetTrim(challenge);
     const std::size_t blank = trimmed.find(' ');
@@ -48,7 +50,8 @@ TNetAuthWhatsNext TNetBasicAuthentication::Next() {
     std::size_t start = 0;
     while (start <= rest.size() && !rest.empty()) {
       std::size_t end = rest.find(", ", start);
-      if (end == std::string::npos) end = rest.size();
+      if (end == std::string::npos)
+        end = rest.size();
       Params.push_back(rest.substr(start, end - start));
       start = end + 2;
     }

@@ -18,19 +18,24 @@ void TNetComponent::BeginWork(TWorkMode mode, std::int64_t maximum) {
   if (work.level == 1) {
     work.maximum = Saturate(maximum);
     work.count = 0;
-    if (OnWorkBegin) OnWorkBegin(this, mode, work.maximum);
+    if (OnWorkBegin)
+      OnWorkBegin(this, mode, work.maximum);
   }
 }
 
 void TNetComponent::DoWork(TWorkMode mode, std::int64_t n) {
   TWorkInfo& work = fWork[mode];
-  if (work.level <= 0) return;
+  if (work.level <= 0)
+    return;
   work.count += n;
-  if (OnWork) OnWork(this, mode, Saturate(work.count));
+  if (OnWork)
+    OnWork(this, mode, Saturate(work.count));
 }
 
 void TNetComponent::EndWork(TWorkMode mode) {
   TWorkInfo& work = fWork[mode];
-  if (work.level == 1 && OnWorkEnd) OnWorkEnd(this, mode);
-  if (work.level > 0) --work.level;
+  if (work.level == 1 && OnWorkEnd)
+    OnWorkEnd(this, mode);
+  if (work.level > 0)
+    --work.level;
 }

@@ -19,19 +19,23 @@ std::int64_t UnixNow() {
 
 bool ParseInt64(const std::string& text, std::int64_t& value) {
   const std::string trimmed = NetTrim(text);
-  if (trimmed.empty()) return false;
+  if (trimmed.empty())
+    return false;
   std::size_t i = 0;
   bool negative = false;
   if (trimmed[0] == '-' || trimmed[0] == '+') {
     negative = trimmed[0] == '-';
     i = 1;
   }
-  if (i == trimmed.size()) return false;
+  if (i == trimmed.size())
+    return false;
   std::int64_t result = 0;
   for (; i < trimmed.size(); ++i) {
     const char c = trimmed[i];
-    if (c < '0' || c > '9') return false;
-    if (result > (std::numeric_limits<std::int64_t>::max() - (c - '0')) / 10) return false;
+    if (c < '0' || c > '9')
+      return false;
+    if (result > (std::numeric_limits<std::int64_t>::max() - (c - '0')) / 10)
+      return false;
     result = result * 10 + (c - '0');
   }
   value = negative ? -result : result;
@@ -39,8 +43,10 @@ bool ParseInt64(const std::string& text, std::int64_t& value) {
 }
 
 std::string Unquote(std::string text) {
-  if (!text.empty() && text.front() == '"') text.erase(0, 1);
-  if (!text.empty() && text.back() == '"') text.pop_back();
+  if (!text.empty() && text.front() == '"')
+    text.erase(0, 1);
+  if (!text.empty() && text.back() == '"')
+    text.pop_back();
   return text;
 }
 
@@ -57,11 +63,13 @@ void TNetNetscapeCookie::SetCookie(const std::string& text) {
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find(';', start);
-    if (end == std::string::npos) end = text.size();
+    if (end == std::string::npos)
+      end = text.size();
     fItems.push_back(NetTrim(text.substr(start, end - start)));
     start = end + 1;
   }
-  if (fItems.empty()) fItems.push_back({});
+  if (fItems.empty())
+    fItems.push_back({});
   const std::string first = fItems.front();
   fItems.erase(fItems.begin());
   const std::size_t equals = first.find('=');
@@ -80,14 +88,16 @@ void TNetNetscapeCookie::SetCookie(const std::string& text) {
   Secure = HasFlag("SECURE");
   MaxAge = -1;
   const std::string maxAge = Attribute("MAX-AGE", found);
-  if (found && !ParseInt64(maxAge, MaxAge)) MaxAge = -1;
+  if (found && !ParseInt64(maxAge, MaxAge))
+    MaxAge = -1;
   Version = Attribute("VERSION", found);
   Comment = Attribute("COMMENT", found);
 
   const std::int64_t now = UnixNow();
   if (!Expires.empty()) {
     std::int64_t when = 0;
-    if (ParseInternetDate(Expires, when)) MaxAge = when - now;
+    if (ParseInternetDate(Expires, when))
+      MaxAge = when - now;
   } else if (MaxAge >= 0) {
     // Clamped so that an absurd max-age still gives a readable date.
     const std::int64_t limit = 253402300799LL - now;  // 9999-12-31 23:59:59
@@ -109,15 +119,18 @@ std::string TNetNetscapeCookie::Attribute(const std::string& name, bool& found) 
 
 bool TNetNetscapeCookie::HasFlag(const std::string& name) const {
   for (const std::string& item : fItems) {
-    if (NetSameText(item, name)) return true;
+    if (NetSameText(item, name))
+      return true;
   }
   return false;
 }
 
 bool TNetNetscapeCookie::IsExpired(std::int64_t nowUnix) const {
-  if (Expires.empty()) return false;
+  if (Expires.empty())
+    return false;
   std::int64_t when = 0;
-  if (!ParseInternetDate(Expires, when)) return false;
+  if (!ParseInternetDate(Expires, when))
+    return false;
   // A max-age of 0 asks for removal at once, hence "not after" rather than "before".
   return when <= nowUnix;
 }
@@ -132,14 +145,16 @@ void TNetCookieRFC2965::SetCookie(const std::string& text) {
   std::size_t start = 0;
   while (found && start < ports.size()) {
     std::size_t end = ports.find(',', start);
-    if (end == std::string::npos) end = ports.size();
+    if (end == std::string::npos)
+      end = ports.size();
     std::int64_t port = 0;
     if (ParseInt64(ports.substr(start, end - start), port) && port >= 0 && port <= 65535) {
       PortList.push_back(static_cast<int>(port));
     }
     start = end + 1;
   }
-  if (PortList.empty()) PortList.push_back(80);
+  if (PortList.empty())
+    PortList.push_back(80);
 }
 
 bool TNetCookies::Add(std::unique_ptr<TNetCookieRFC2109> cookie) {
@@ -153,7 +168,8 @@ bool TNetCookies::Add(std::unique_ptr<TNetCookieRFC2109> cookie) {
       }
     }
   }
-  if (Count() >= kMaxCookies) return false;
+  if (Count() >= kMaxCookies)
+    return false;
   if (domain == fDomains.end()) {
     fDomains.push_back(TDomain{cookie->Domain, {}});
     domain = fDomains.end() - 1;
@@ -171,14 +187,17 @@ void TNetCookies::RemoveExpired(std::int64_t nowUnix) {
 
 std::size_t TNetCookies::Count() const {
   std::size_t count = 0;
-  for (const TDomain& domain : fDomains) count += domain.Cookies.size();
+  for (const TDomain& domain : fDomains)
+    count += domain.Cookies.size();
   return count;
 }
 
 bool TNetCookieManager::IsValidDomain(const std::string& host, const std::string& domain) {
-  if (TNetStack::IsIP(host)) return domain == host;
+  if (TNetStack::IsIP(host))
+    return domain == host;
   if (host.empty() || host[0] != '.') {
-    if ((domain.empty() || domain[0] != '.') && !TNetStack::IsIP(domain)) return domain == host;
+    if ((domain.empty() || domain[0] != '.') && !TNetStack::IsIP(domain))
+      return domain == host;
     return domain == FromFirstDot(host);
   }
   return NetSameText(domain, FromFirstDot(host));
@@ -186,21 +205,28 @@ bool TNetCookieManager::IsValidDomain(const std::string& host, const std::string
 
 bool TNetCookieManager::DomainMatches(const std::string& host, const std::string& domain) {
   std::string d = NetUpperCase(domain);
-  if (!d.empty() && d[0] == '.') d.erase(0, 1);
+  if (!d.empty() && d[0] == '.')
+    d.erase(0, 1);
   const std::string h = NetUpperCase(host);
-  if (d.empty()) return false;
-  if (h == d) return true;
-  if (TNetStack::IsIP(host) || h.size() <= d.size()) return false;
+  if (d.empty())
+    return false;
+  if (h == d)
+    return true;
+  if (TNetStack::IsIP(host) || h.size() <= d.size())
+    return false;
   return h.compare(h.size() - d.size(), d.size(), d) == 0 && h[h.size() - d.size() - 1] == '.';
 }
 
 void TNetCookieManager::Store(std::unique_ptr<TNetCookieRFC2109> cookie, const std::string& host) {
-  if (cookie->Domain.empty()) cookie->Domain = host;
-  if (!IsValidDomain(host, cookie->Domain)) return;
+  if (cookie->Domain.empty())
+    cookie->Domain = host;
+  if (!IsValidDomain(host, cookie->Domain))
+    return;
   if (OnNewCookie) {
     bool accept = true;
     OnNewCookie(this, cookie.get(), accept);
-    if (!accept) return;
+    if (!accept)
+      return;
   }
   std::unique_lock lock(fCookies.Lock());
   fCookies.Add(std::move(cookie));
@@ -227,10 +253,13 @@ std::string TNetCookieManager::GenerateCookieList(const std::string& host, const
   std::shared_lock lock(fCookies.Lock());
   std::vector<const TNetCookieRFC2109*> chosen;
   for (const TNetCookies::TDomain& domain : fCookies.Domains()) {
-    if (!DomainMatches(host, domain.Name)) continue;
+    if (!DomainMatches(host, domain.Name))
+      continue;
     for (const auto& cookie : domain.Cookies) {
-      if (cookie->Path.empty() || path.compare(0, cookie->Path.size(), cookie->Path) != 0) continue;
-      if (cookie->Value.empty() || (cookie->Secure && !secure)) continue;
+      if (cookie->Path.empty() || path.compare(0, cookie->Path.size(), cookie->Path) != 0)
+        continue;
+      if (cookie->Value.empty() || (cookie->Secure && !secure))
+        continue;
       chosen.push_back(cookie.get());
     }
   }
@@ -240,7 +269,8 @@ std::string TNetCookieManager::GenerateCookieList(const std::string& host, const
   // The longest paths come first: the list is walked from its end.
   std::string result;
   for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) {
-    if (!result.empty()) result += "; ";
+    if (!result.empty())
+      result += "; ";
     result += (*it)->Name + "=" + (*it)->Value;
   }
   return result;

@@ -39,7 +39,9 @@ class ENetSocketError : public ENetException {
 class ENetHTTPProtocolException : public ENetException {
  public:
   ENetHTTPProtocolException(std::string statusLine, int errorCode, std::string body)
-      : ENetException(std::move(statusLine)), fErrorCode(errorCode), fErrorMessage(std::move(body)) {}
+      : ENetException(std::move(statusLine)),
+        fErrorCode(errorCode),
+        fErrorMessage(std::move(body)) {}
   int ErrorCode() const { return fErrorCode; }
   const std::string& ErrorMessage() const { return fErrorMessage; }
 

@@ -20,8 +20,10 @@ class TNullStream : public TStream {
   }
   std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override {
     std::int64_t target = offset;
-    if (origin == soCurrent) target += fPosition;
-    if (origin == soEnd) target += fSize;
+    if (origin == soCurrent)
+      target += fPosition;
+    if (origin == soEnd)
+      target += fSize;
     fPosition = std::max<std::int64_t>(target, 0);
     return fPosition;
   }
@@ -43,12 +45,15 @@ bool ParseDecimal(const std::string& text, std::int64_t& value) {
     negative = text[0] == '-';
     i = 1;
   }
-  if (i >= text.size()) return false;
+  if (i >= text.size())
+    return false;
   std::int64_t result = 0;
   for (; i < text.size(); ++i) {
     const char c = text[i];
-    if (c < '0' || c > '9') return false;
-    if (result > (std::numeric_limits<std::int64_t>::max() - (c - '0')) / 10) return false;
+    if (c < '0' || c > '9')
+      return false;
+    if (result > (std::numeric_limits<std::int64_t>::max() - (c - '0')) / 10)
+      return false;
     result = result * 10 + (c - '0');
   }
   value = negative ? -result : result;
@@ -59,8 +64,10 @@ bool ParseDecimal(const std::string& text, std::int64_t& value) {
 // section 7.1.1, after ";") and blanks are not part of it. False when it is not a number.
 bool ParseChunkSize(const std::string& line, std::int64_t& size) {
   std::size_t end = 0;
-  while (end < line.size() && line[end] != ';' && line[end] != ' ' && line[end] != '\t') ++end;
-  if (end == 0) return false;
+  while (end < line.size() && line[end] != ';' && line[end] != ' ' && line[end] != '\t')
+    ++end;
+  if (end == 0)
+    return false;
   std::int64_t result = 0;
   for (std::size_t i = 0; i < end; ++i) {
     const char c = line[i];
@@ -74,23 +81,28 @@ bool ParseChunkSize(const std::string& line, std::int64_t& size) {
     } else {
       return false;
     }
-    if (result > (std::numeric_limits<std::int64_t>::max() - digit) / 16) return false;
+    if (result > (std::numeric_limits<std::int64_t>::max() - digit) / 16)
+      return false;
     result = result * 16 + digit;
   }
   size = result;
   return true;
 }
 
-std::string DecimalText(std::int64_t value) { return std::to_string(value); }
+std::string DecimalText(std::int64_t value) {
+  return std::to_string(value);
+}
 
 std::string DateHeaderText(TDateTime local) {
   return FormatInternetDate(DateTimeToUnix(LocalToGMT(local)));
 }
 
 bool IsStandardPort(const std::string& port) {
-  if (port.empty()) return true;
+  if (port.empty())
+    return true;
   std::int64_t value = 0;
-  if (!ParseDecimal(port, value)) return true;
+  if (!ParseDecimal(port, value))
+    return true;
   return value == 0 || value == 80 || value == 443;
 }
 
@@ -106,12 +118,16 @@ void TNetHTTPRequest::SetHeaders() {
   RawHeaders.SetValues("Content-Encoding", ContentEncoding);
   RawHeaders.SetValues("Content-Language", ContentLanguage);
   RawHeaders.SetValues("Content-Type", ContentType);
-  if (ContentLength >= 0) RawHeaders.SetValues("Content-Length", DecimalText(ContentLength));
+  if (ContentLength >= 0)
+    RawHeaders.SetValues("Content-Length", DecimalText(ContentLength));
   RawHeaders.SetValues("Cache-control", CacheControl);
-  if (Date > 0) RawHeaders.SetValues("Date", DateHeaderText(Date));
-  if (Expires > 0) RawHeaders.SetValues("Expires", DateHeaderText(Expires));
+  if (Date > 0)
+    RawHeaders.SetValues("Date", DateHeaderText(Date));
+  if (Expires > 0)
+    RawHeaders.SetValues("Expires", DateHeaderText(Expires));
   RawHeaders.SetValues("Pragma", Pragma);
-  for (const std::string& line : CustomHeaders.Lines()) RawHeaders.Add(line);
+  for (const std::string& line : CustomHeaders.Lines())
+    RawHeaders.Add(line);
   RawHeaders.SetValues("Proxy-Connection", ProxyConnection);
   RawHeaders.SetValues("Host", Host);
   RawHeaders.SetValues("Accept", Accept);
@@ -121,10 +137,12 @@ void TNetHTTPRequest::SetHeaders() {
   RawHeaders.SetValues("From", From);
   RawHeaders.SetValues("Referer", Referer);
   RawHeaders.SetValues("User-Agent", UserAgent);
-  if (LastModified > 0) RawHeaders.SetValues("If-Modified-Since", DateHeaderText(LastModified));
+  if (LastModified > 0)
+    RawHeaders.SetValues("If-Modified-Since", DateHeaderText(LastModified));
   if (ContentRangeStart != 0 || ContentRangeEnd != 0) {
     std::string range = "bytes=" + DecimalText(ContentRangeStart) + "-";
-    if (ContentRangeEnd != 0) range += DecimalText(ContentRangeEnd);
+    if (ContentRangeEnd != 0)
+      range += DecimalText(ContentRangeEnd);
     RawHeaders.SetValues("Range", range);
   }
   if (Authentication) {
@@ -140,7 +158,8 @@ void TNetHTTPRequest::SetHeaders() {
 
 int TNetHTTPResponse::CodeOfStatusLine(const std::string& statusLine) {
   const std::size_t blank = statusLine.find(' ');
-  if (blank == std::string::npos) return -1;
+  if (blank == std::string::npos)
+    return -1;
   std::string rest = statusLine.substr(blank + 1);
   rest = rest.substr(0, rest.find(' '));
   std::int64_t code = 0;
@@ -165,7 +184,8 @@ void TNetHTTPResponse::ProcessHeaders() {
 
   ContentLength = -1;
   std::int64_t length = 0;
-  if (ParseDecimal(NetTrim(RawHeaders.Values("Content-Length")), length)) ContentLength = length;
+  if (ParseDecimal(NetTrim(RawHeaders.Values("Content-Length")), length))
+    ContentLength = length;
 
   std::int64_t unixSeconds = 0;
   Date = ParseInternetDate(RawHeaders.Values("Date"), unixSeconds)
@@ -195,16 +215,19 @@ void TNetHTTPResponse::ProcessHeaders() {
     std::int64_t end = 0;
     if (dash != std::string::npos && ParseDecimal(NetTrim(spec.substr(0, dash)), start)) {
       ContentRangeStart = start;
-      const std::string last = spec.substr(dash + 1, slash == std::string::npos ? std::string::npos
-                                                                                : slash - dash - 1);
-      if (ParseDecimal(NetTrim(last), end)) ContentRangeEnd = end;
+      const std::string last =
+          spec.substr(dash + 1, slash == std::string::npos ? std::string::npos : slash - dash - 1);
+      if (ParseDecimal(NetTrim(last), end))
+        ContentRangeEnd = end;
     }
   }
   WWWAuthenticate = RawHeaders.AllValues("WWW-Authenticate");
   ProxyAuthenticate = RawHeaders.AllValues("Proxy-Authenticate");
 }
 
-TNetCustomHTTP::TNetCustomHTTP() { Port = 80; }
+TNetCustomHTTP::TNetCustomHTTP() {
+  Port = 80;
+}
 
 TNetCustomHTTP::~TNetCustomHTTP() = default;
 
@@ -220,7 +243,8 @@ std::string TNetCustomHTTP::Get(const std::string& url) {
 }
 
 bool TNetCustomHTTP::KeepAlive() {
-  if (!Connected() || fFramingLost) return false;
+  if (!Connected() || fFramingLost)
+    return false;
   const std::string connection = NetTrim(fResponse.Connection);
   const std::string proxyConnection = NetTrim(fResponse.ProxyConnection);
   if (ProtocolVersion == pv1_1) {
@@ -246,7 +270,8 @@ void TNetCustomHTTP::DoRequest(const std::string& method, const std::string& url
       keep = KeepAlive();
     } catch (const Exception&) {
     }
-    if (!keep) Disconnect();
+    if (!keep)
+      Disconnect();
     fFramingLost = false;
   };
 
@@ -299,7 +324,8 @@ void TNetCustomHTTP::PrepareRequest() {
   fURL.Path = TNetURI::MergePaths(fURL.Path, uri.Path);
   fURL.Document = uri.Document;
   fURL.Params = uri.Params;
-  if (!uri.Host.empty()) fURL.Host = uri.Host;
+  if (!uri.Host.empty())
+    fURL.Host = uri.Host;
   fURL.Protocol = uri.Protocol.empty() ? std::string("http") : uri.Protocol;
 
   if (!uri.Port.empty()) {
@@ -314,7 +340,8 @@ void TNetCustomHTTP::PrepareRequest() {
     }
   }
   fRequest.URL = fURL.Path + fURL.Document + fURL.Params;
-  if (fRequest.Method == "GET" || fRequest.Method == "HEAD") fRequest.ContentLength = -1;
+  if (fRequest.Method == "GET" || fRequest.Method == "HEAD")
+    fRequest.ContentLength = -1;
   fRequest.Host = fURL.Port == "80" ? fURL.Host : fURL.Host + ":" + fURL.Port;
 }
 
@@ -324,31 +351,37 @@ void TNetCustomHTTP::ConnectToHost() {
     throw EConvertError("'" + fURL.Port + "' is not a valid integer value");
   }
   if (!NetSameText(fURL.Host, Host) || port != Port) {
-    if (Connected()) Disconnect();
+    if (Connected())
+      Disconnect();
     Host = fURL.Host;
     Port = static_cast<int>(port);
   }
   if (NetSameText(fURL.Protocol, "https")) {
     throw ENetIOHandlerPropInvalid(kTextIOHandlerPropInvalid);
   }
-  if (!KeepAlive()) Disconnect();
+  if (!KeepAlive())
+    Disconnect();
   PollForClose();
-  if (!Connected()) Connect(ReadTimeout);
+  if (!Connected())
+    Connect(ReadTimeout);
 }
 
 void TNetCustomHTTP::SendHead() {
-  if (ProtocolVersion == pv1_0 && fRequest.Connection.empty()) fRequest.Connection = "keep-alive";
+  if (ProtocolVersion == pv1_0 && fRequest.Connection.empty())
+    fRequest.Connection = "keep-alive";
   fRequest.SetHeaders();
   if (AllowCookies && fCookieManager) {
     const std::string cookies = fCookieManager->GenerateCookieList(fURL.Host, fURL.Path);
-    if (!cookies.empty()) fRequest.RawHeaders.SetValues("Cookie", cookies);
+    if (!cookies.empty())
+      fRequest.RawHeaders.SetValues("Cookie", cookies);
   }
   OpenWriteBuffer();
   try {
     WriteLn(fRequest.Method + " " + fRequest.URL + " HTTP/" +
             (ProtocolVersion == pv1_0 ? "1.0" : "1.1"));
     for (const std::string& line : fRequest.RawHeaders.Lines()) {
-      if (!line.empty()) WriteLn(line);
+      if (!line.empty())
+        WriteLn(line);
     }
     WriteLn();
     CloseWriteBuffer();
@@ -367,7 +400,8 @@ void TNetCustomHTTP::RetrieveHeaders() {
     try {
       for (;;) {
         const std::string line = ReadLn();
-        if (line.empty()) break;
+        if (line.empty())
+          break;
         total += line.size() + 2;
         if (total > MaxHeaderBytes) {
           fFramingLost = true;
@@ -383,7 +417,8 @@ void TNetCustomHTTP::RetrieveHeaders() {
     }
     fResponse.ProcessHeaders();
     if (AllowCookies) {
-      if (!fCookieManager) fCookieManager = std::make_unique<TNetCookieManager>();
+      if (!fCookieManager)
+        fCookieManager = std::make_unique<TNetCookieManager>();
       for (const std::string& value : fResponse.RawHeaders.AllValues("Set-cookie")) {
         fCookieManager->AddCookie(value, fURL.Host);
       }
@@ -405,18 +440,23 @@ TNetCustomHTTP::TOutcome TNetCustomHTTP::ProcessResponse(bool& fromRedirect) {
     std::string method = fRequest.Method;
     if (HandleRedirects && fRedirectCount < RedirectMaximum) {
       bool handled = true;
-      if (OnRedirect) OnRedirect(this, dest, fRedirectCount, handled, method);
-      if (!handled) RaiseProtocolError();
+      if (OnRedirect)
+        OnRedirect(this, dest, fRedirectCount, handled, method);
+      if (!handled)
+        RaiseProtocolError();
       fRequest.URL = dest;
       fRequest.Method = method;
       outcome = TOutcome::Repeat;
     } else {
       bool handled = HandleRedirects;
-      if (OnRedirect) OnRedirect(this, dest, fRedirectCount, handled, method);
-      if (!handled) RaiseProtocolError();
+      if (OnRedirect)
+        OnRedirect(this, dest, fRedirectCount, handled, method);
+      if (!handled)
+        RaiseProtocolError();
       fResponse.Location = dest;
     }
-    if (Connected()) DiscardBody();
+    if (Connected())
+      DiscardBody();
     return outcome;
   }
 
@@ -424,7 +464,8 @@ TNetCustomHTTP::TOutcome TNetCustomHTTP::ProcessResponse(bool& fromRedirect) {
   if (codeClass != 2) {
     if (code == 401) {
       if (fAuthRetries >= AuthRetries || !DoOnAuthorization()) {
-        if (fRequest.Authentication) fRequest.Authentication->Reset();
+        if (fRequest.Authentication)
+          fRequest.Authentication->Reset();
         RaiseProtocolError();
       }
       authorized = true;
@@ -438,7 +479,8 @@ TNetCustomHTTP::TOutcome TNetCustomHTTP::ProcessResponse(bool& fromRedirect) {
       DiscardBody();
       return TOutcome::AuthRetry;
     }
-    if (code != 204) ReadResult(*fResponse.ContentStream, true);
+    if (code != 204)
+      ReadResult(*fResponse.ContentStream, true);
     return TOutcome::Done;
   }
   return codeClass == 2 ? TOutcome::Undefined : TOutcome::Repeat;
@@ -449,11 +491,14 @@ bool TNetCustomHTTP::DoOnAuthorization() {
   if (!fRequest.Authentication) {
     for (const std::string& challenge : fResponse.WWWAuthenticate) {
       fRequest.Authentication = NetCreateAuthentication(challenge);
-      if (fRequest.Authentication) break;
+      if (fRequest.Authentication)
+        break;
     }
-    if (!fRequest.Authentication) return false;
+    if (!fRequest.Authentication)
+      return false;
   }
-  if (!OnAuthorization) return false;
+  if (!OnAuthorization)
+    return false;
   TNetAuthentication& auth = *fRequest.Authentication;
   auth.Username = fRequest.Username;
   auth.Password = fRequest.Password;
@@ -468,13 +513,15 @@ bool TNetCustomHTTP::DoOnAuthorization() {
       case wnFail:
         return false;
       case wnAskTheProgram: {
-        if (asked) return false;
+        if (asked)
+          return false;
         asked = true;
         auth.Username = fRequest.Username;
         auth.Password = fRequest.Password;
         bool handled = false;
         OnAuthorization(this, &auth, handled);
-        if (!handled) return false;
+        if (!handled)
+          return false;
         fRequest.BasicAuthentication = true;
         fRequest.Username = auth.Username;
         fRequest.Password = auth.Password;
@@ -524,7 +571,8 @@ void TNetCustomHTTP::ReadResult(TStream& stream, bool strict) {
     } catch (const ENetConnClosedGracefully&) {
       // What arrived stays in the stream. A body cut short of its announced length is an
       // error for the caller's result, never a success.
-      if (strict) throw;
+      if (strict)
+        throw;
     }
   } else if (fResponse.TransferEncoding.find("chunked") != std::string::npos) {
     ReadChunked(stream);
@@ -543,7 +591,8 @@ void TNetCustomHTTP::ReadChunked(TStream& stream) {
       fFramingLost = true;
       return;
     }
-    if (size == 0) break;
+    if (size == 0)
+      break;
     ReadStream(stream, size, false);
     ReadLn();
   }

@@ -13,19 +13,23 @@ bool IsContinuation(const std::string& line) {
 std::string NetTrim(const std::string& text) {
   std::size_t begin = 0;
   std::size_t end = text.size();
-  while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') ++begin;
-  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
+  while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ')
+    ++begin;
+  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ')
+    --end;
   return text.substr(begin, end - begin);
 }
 
 std::string NetUpperCase(const std::string& text) {
   std::string result = text;
-  for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : result)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return result;
 }
 
 bool NetSameText(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
+  if (a.size() != b.size())
+    return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (std::toupper(static_cast<unsigned char>(a[i])) !=
         std::toupper(static_cast<unsigned char>(b[i]))) {
@@ -37,7 +41,8 @@ bool NetSameText(const std::string& a, const std::string& b) {
 
 std::string TNetHeaderList::NameOf(const std::string& line) {
   const std::size_t colon = line.find(':');
-  if (colon == std::string::npos) return {};
+  if (colon == std::string::npos)
+    return {};
   return NetTrim(line.substr(0, colon));
 }
 
@@ -78,7 +83,8 @@ std::vector<std::string> TNetHeaderList::AllValues(const std::string& name) cons
 
 void TNetHeaderList::EraseAt(std::size_t index) {
   std::size_t end = index + 1;
-  while (end < fLines.size() && IsContinuation(fLines[end])) ++end;
+  while (end < fLines.size() && IsContinuation(fLines[end]))
+    ++end;
   fLines.erase(fLines.begin() + static_cast<std::ptrdiff_t>(index),
                fLines.begin() + static_cast<std::ptrdiff_t>(end));
 }
@@ -90,7 +96,8 @@ std::vector<std::string> TNetHeaderList::Fold(const std::string& line) const {
   // a blank stays whole.
   while (fFoldLength > 0 && rest.size() > fFoldLength) {
     const std::size_t blank = rest.rfind(' ', fFoldLength);
-    if (blank == std::string::npos || blank == 0) break;
+    if (blank == std::string::npos || blank == 0)
+      break;
     result.push_back(rest.substr(0, blank));
     rest = rest.substr(blank);
   }
@@ -101,7 +108,8 @@ std::vector<std::string> TNetHeaderList::Fold(const std::string& line) const {
 void TNetHeaderList::SetValues(const std::string& name, const std::string& value) {
   const int index = IndexOfName(name);
   if (value.empty()) {
-    if (index >= 0) EraseAt(static_cast<std::size_t>(index));
+    if (index >= 0)
+      EraseAt(static_cast<std::size_t>(index));
     return;
   }
   const std::vector<std::string> lines = Fold(name + ": " + value);
@@ -120,6 +128,7 @@ void TNetHeaderList::AddValue(const std::string& name, const std::string& value)
 
 std::string TNetHeaderList::Text() const {
   std::string text;
-  for (const std::string& line : fLines) text += line + "\r\n";
+  for (const std::string& line : fLines)
+    text += line + "\r\n";
   return text;
 }

@@ -50,7 +50,8 @@ sockaddr_in MakeAddress(std::uint32_t address, int port) {
 
 void SetBlocking(int fd, bool blocking) {
   const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0) return;
+  if (flags < 0)
+    return;
   ::fcntl(fd, F_SETFL, blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK));
 }
 
@@ -67,7 +68,8 @@ int PollRetrying(pollfd* fds, nfds_t count, int timeout) {
       wait = static_cast<int>(std::max<long long>(left, 0));
     }
     const int rc = ::poll(fds, count, wait);
-    if (rc >= 0 || errno != EINTR) return rc;
+    if (rc >= 0 || errno != EINTR)
+      return rc;
   }
 }
 
@@ -75,24 +77,30 @@ int PollRetrying(pollfd* fds, nfds_t count, int timeout) {
 // (then returns -1 without touching the error). Returns 0 or a WinSock code.
 int ConnectAndWait(int fd, const sockaddr_in& address, int stopFd, bool& stopped) {
   stopped = false;
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return 0;
-  if (errno != EINPROGRESS && errno != EINTR) return TNetStack::ErrnoToWsa(errno);
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+    return 0;
+  if (errno != EINPROGRESS && errno != EINTR)
+    return TNetStack::ErrnoToWsa(errno);
   pollfd fds[2] = {{fd, POLLOUT, 0}, {stopFd, POLLIN, 0}};
   const int rc = PollRetrying(fds, stopFd >= 0 ? 2 : 1, -1);
-  if (rc < 0) return TNetStack::ErrnoToWsa(errno);
+  if (rc < 0)
+    return TNetStack::ErrnoToWsa(errno);
   if (stopFd >= 0 && (fds[1].revents & POLLIN) != 0) {
     stopped = true;
     return 0;
   }
   int error = 0;
   socklen_t length = sizeof error;
-  if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
+  if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+    error = errno;
   return error == 0 ? 0 : TNetStack::ErrnoToWsa(error);
 }
 
 }  // namespace
 
-TNetIOHandlerSocket::~TNetIOHandlerSocket() { Close(); }
+TNetIOHandlerSocket::~TNetIOHandlerSocket() {
+  Close();
+}
 
 void TNetIOHandlerSocket::Open() {
   Close();
@@ -101,7 +109,8 @@ void TNetIOHandlerSocket::Open() {
 
 void TNetIOHandlerSocket::AllocateSocket(const std::string& boundIP, int boundPort) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) throw ENetInvalidSocket(kTextInvalidSocket);
+  if (fd < 0)
+    throw ENetInvalidSocket(kTextInvalidSocket);
   fBinding.Handle = fd;
   fBinding.HandleAllocated = true;
   if (!boundIP.empty() || boundPort != 0) {
@@ -121,7 +130,8 @@ void TNetIOHandlerSocket::ConnectClient(const std::string& host, int port,
                                         const std::string& boundIP, int boundPort, int timeout,
                                         int antiFreezeTimeout) {
   AllocateSocket(boundIP, boundPort);
-  if (!TNetStack::IsIP(host)) DoStatus(hsResolving, host);
+  if (!TNetStack::IsIP(host))
+    DoStatus(hsResolving, host);
   const std::string address = TNetStack::ResolveHost(host);
   DoStatus(hsConnecting, address);
   const std::uint32_t peer = TNetStack::AddressOf(address);
@@ -140,13 +150,15 @@ void TNetIOHandlerSocket::BlockingConnect(std::uint32_t address, int port) {
   SetBlocking(fBinding.Handle, false);
   bool stopped = false;
   const int error = ConnectAndWait(fBinding.Handle, MakeAddress(address, port), -1, stopped);
-  if (error != 0) TNetStack::RaiseSocketError(error);
+  if (error != 0)
+    TNetStack::RaiseSocketError(error);
 }
 
 void TNetIOHandlerSocket::ThreadedConnect(std::uint32_t address, int port, int timeout) {
   SetBlocking(fBinding.Handle, false);
   const int stopFd = ::eventfd(0, EFD_CLOEXEC);
-  if (stopFd < 0) TNetStack::RaiseSocketError(TNetStack::ErrnoToWsa(errno));
+  if (stopFd < 0)
+    TNetStack::RaiseSocketError(TNetStack::ErrnoToWsa(errno));
 
   std::mutex mutex;
   std::condition_variable finishedSignal;
@@ -159,7 +171,8 @@ void TNetIOHandlerSocket::ThreadedConnect(std::uint32_t address, int port, int t
   std::thread connectThread([&, fd, stopFd, peer] {
     bool stopped = false;
     const int error = ConnectAndWait(fd, peer, stopFd, stopped);
-    if (stopped) return;
+    if (stopped)
+      return;
     std::lock_guard lock(mutex);
     if (error != 0 && error != kWsaEbadf && error != kWsaEnotsock) {
       errorMessage = TNetStack::SocketErrorMessage(error);
@@ -192,7 +205,8 @@ void TNetIOHandlerSocket::ThreadedConnect(std::uint32_t address, int port, int t
       remaining -= slice;
     }
   }
-  if (remaining > 0) waitSlice(static_cast<int>(remaining));
+  if (remaining > 0)
+    waitSlice(static_cast<int>(remaining));
 
   bool done;
   {
@@ -209,7 +223,8 @@ void TNetIOHandlerSocket::ThreadedConnect(std::uint32_t address, int port, int t
     Close();
     throw ENetConnectTimeout(kTextConnectTimedOut);
   }
-  if (!errorMessage.empty()) throw ENetConnectException(errorMessage);
+  if (!errorMessage.empty())
+    throw ENetConnectException(errorMessage);
 }
 
 void TNetIOHandlerSocket::UpdateBindingAddresses() {
@@ -230,7 +245,8 @@ void TNetIOHandlerSocket::UpdateBindingAddresses() {
 }
 
 void TNetIOHandlerSocket::Close() {
-  if (!fBinding.HandleAllocated) return;
+  if (!fBinding.HandleAllocated)
+    return;
   // Marked first, so that a nested or repeated close does nothing.
   fBinding.HandleAllocated = false;
   ::shutdown(fBinding.Handle, SHUT_WR);
@@ -239,32 +255,40 @@ void TNetIOHandlerSocket::Close() {
 }
 
 bool TNetIOHandlerSocket::Readable(int timeout) {
-  if (!fBinding.HandleAllocated) throw ENetClosedSocket(kTextClosedSocket);
+  if (!fBinding.HandleAllocated)
+    throw ENetClosedSocket(kTextClosedSocket);
   // poll rather than select: select cannot watch descriptors past FD_SETSIZE.
   pollfd fds{fBinding.Handle, POLLIN, 0};
   const int rc = PollRetrying(&fds, 1, timeout == kNetInfinite ? -1 : std::max(timeout, 0));
-  if (rc < 0) TNetStack::RaiseSocketError(TNetStack::ErrnoToWsa(errno));
+  if (rc < 0)
+    TNetStack::RaiseSocketError(TNetStack::ErrnoToWsa(errno));
   return rc > 0;
 }
 
 int TNetIOHandlerSocket::Recv(void* buffer, int size, int& error) {
-  if (!fBinding.HandleAllocated) throw ENetClosedSocket(kTextClosedSocket);
+  if (!fBinding.HandleAllocated)
+    throw ENetClosedSocket(kTextClosedSocket);
   for (;;) {
     const ssize_t n = ::recv(fBinding.Handle, buffer, static_cast<std::size_t>(size), 0);
-    if (n >= 0) return static_cast<int>(n);
-    if (errno == EINTR) continue;
+    if (n >= 0)
+      return static_cast<int>(n);
+    if (errno == EINTR)
+      continue;
     error = TNetStack::ErrnoToWsa(errno);
     return -1;
   }
 }
 
 int TNetIOHandlerSocket::Send(const void* buffer, int size, int& error) {
-  if (!fBinding.HandleAllocated) throw ENetClosedSocket(kTextClosedSocket);
+  if (!fBinding.HandleAllocated)
+    throw ENetClosedSocket(kTextClosedSocket);
   for (;;) {
     // MSG_NOSIGNAL: a peer that has gone away is an error to report, not a signal.
     const ssize_t n = ::send(fBinding.Handle, buffer, static_cast<std::size_t>(size), MSG_NOSIGNAL);
-    if (n >= 0) return static_cast<int>(n);
-    if (errno == EINTR) continue;
+    if (n >= 0)
+      return static_cast<int>(n);
+    if (errno == EINTR)
+      continue;
     error = TNetStack::ErrnoToWsa(errno);
     return -1;
   }

@@ -6,7 +6,14 @@
 #include <functional>
 #include <string>
 
-enum TNetStatus { hsResolving, hsConnecting, hsConnected, hsDisconnecting, hsDisconnected, hsStatusText };
+enum TNetStatus {
+  hsResolving,
+  hsConnecting,
+  hsConnected,
+  hsDisconnecting,
+  hsDisconnected,
+  hsStatusText
+};
 
 // The status texts: "Resolving hostname %s.", "Connecting to %s.", "Connected.",
 // "Disconnecting.", "Disconnected.", and the argument itself for hsStatusText.
@@ -43,7 +50,8 @@ class TNetIOHandler {
 
  protected:
   void DoStatus(TNetStatus status, const std::string& argument = {}) {
-    if (OnStatus) OnStatus(status, argument);
+    if (OnStatus)
+      OnStatus(status, argument);
   }
 };
 

@@ -67,27 +67,28 @@ struct TErrnoEntry {
 
 // The WinSock numbers are the BSD errno values plus 10000; Linux numbers them differently.
 constexpr TErrnoEntry kErrnoCodes[] = {
-    {EINTR, 10004},           {EBADF, 10009},        {EACCES, 10013},
-    {EPERM, 10013},           {EFAULT, 10014},       {EINVAL, 10022},
-    {EMFILE, 10024},          {ENFILE, 10024},       {EWOULDBLOCK, 10035},
-    {EINPROGRESS, 10036},     {EALREADY, 10037},     {ENOTSOCK, 10038},
-    {EDESTADDRREQ, 10039},    {EMSGSIZE, 10040},     {EPROTOTYPE, 10041},
-    {ENOPROTOOPT, 10042},     {EPROTONOSUPPORT, 10043}, {ESOCKTNOSUPPORT, 10044},
-    {EOPNOTSUPP, 10045},      {EPFNOSUPPORT, 10046}, {EAFNOSUPPORT, 10047},
-    {EADDRINUSE, 10048},      {EADDRNOTAVAIL, 10049}, {ENETDOWN, 10050},
-    {ENETUNREACH, 10051},     {ENETRESET, 10052},    {ECONNABORTED, 10053},
-    {ECONNRESET, 10054},      {ENOBUFS, 10055},      {ENOMEM, 10055},
-    {EISCONN, 10056},         {ENOTCONN, 10057},     {ESHUTDOWN, 10058},
-    {EPIPE, 10058},           {ETOOMANYREFS, 10059}, {ETIMEDOUT, 10060},
-    {ECONNREFUSED, 10061},    {ELOOP, 10062},        {ENAMETOOLONG, 10063},
-    {EHOSTDOWN, 10064},       {EHOSTUNREACH, 10065}, {ENOTEMPTY, 10066},
+    {EINTR, 10004},        {EBADF, 10009},           {EACCES, 10013},
+    {EPERM, 10013},        {EFAULT, 10014},          {EINVAL, 10022},
+    {EMFILE, 10024},       {ENFILE, 10024},          {EWOULDBLOCK, 10035},
+    {EINPROGRESS, 10036},  {EALREADY, 10037},        {ENOTSOCK, 10038},
+    {EDESTADDRREQ, 10039}, {EMSGSIZE, 10040},        {EPROTOTYPE, 10041},
+    {ENOPROTOOPT, 10042},  {EPROTONOSUPPORT, 10043}, {ESOCKTNOSUPPORT, 10044},
+    {EOPNOTSUPP, 10045},   {EPFNOSUPPORT, 10046},    {EAFNOSUPPORT, 10047},
+    {EADDRINUSE, 10048},   {EADDRNOTAVAIL, 10049},   {ENETDOWN, 10050},
+    {ENETUNREACH, 10051},  {ENETRESET, 10052},       {ECONNABORTED, 10053},
+    {ECONNRESET, 10054},   {ENOBUFS, 10055},         {ENOMEM, 10055},
+    {EISCONN, 10056},      {ENOTCONN, 10057},        {ESHUTDOWN, 10058},
+    {EPIPE, 10058},        {ETOOMANYREFS, 10059},    {ETIMEDOUT, 10060},
+    {ECONNREFUSED, 10061}, {ELOOP, 10062},           {ENAMETOOLONG, 10063},
+    {EHOSTDOWN, 10064},    {EHOSTUNREACH, 10065},    {ENOTEMPTY, 10066},
 };
 
 }  // namespace
 
 int TNetStack::ErrnoToWsa(int error) {
   for (const TErrnoEntry& entry : kErrnoCodes) {
-    if (entry.error == error) return entry.code;
+    if (entry.error == error)
+      return entry.code;
   }
   return error;
 }
@@ -117,7 +118,8 @@ int TNetStack::ResolverErrorToWsa(int eaiError, int savedErrno) {
 
 std::string TNetStack::ErrorText(int wsaCode) {
   for (const TErrorEntry& entry : kErrorTexts) {
-    if (entry.code == wsaCode) return entry.text;
+    if (entry.code == wsaCode)
+      return entry.text;
   }
   return {};
 }
@@ -140,19 +142,25 @@ bool TNetStack::IsIP(const std::string& text) {
       value = value * 10 + (text[i] - '0');
       ++i;
     }
-    if (i == start || value > 255) return false;
+    if (i == start || value > 255)
+      return false;
     ++parts;
-    if (i == text.size()) return parts == 4;
-    if (text[i] != '.' || parts == 4) return false;
+    if (i == text.size())
+      return parts == 4;
+    if (text[i] != '.' || parts == 4)
+      return false;
     ++i;
   }
 }
 
 std::string TNetStack::ResolveHost(const std::string& host) {
   std::string upper = host;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (upper == "LOCALHOST") return "127.0.0.1";
-  if (IsIP(host)) return host;
+  for (char& c : upper)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (upper == "LOCALHOST")
+    return "127.0.0.1";
+  if (IsIP(host))
+    return host;
   addrinfo hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
@@ -161,7 +169,8 @@ std::string TNetStack::ResolveHost(const std::string& host) {
   const int rc = ::getaddrinfo(host.c_str(), nullptr, &hints, &found);
   if (rc != 0 || found == nullptr) {
     const int saved = errno;
-    if (found != nullptr) ::freeaddrinfo(found);
+    if (found != nullptr)
+      ::freeaddrinfo(found);
     RaiseSocketError(rc != 0 ? ResolverErrorToWsa(rc, saved) : kWsaHostNotFound);
   }
   char text[INET_ADDRSTRLEN] = {};
@@ -172,7 +181,8 @@ std::string TNetStack::ResolveHost(const std::string& host) {
 }
 
 std::uint32_t TNetStack::AddressOf(const std::string& dotted) {
-  if (!IsIP(dotted)) return 0;
+  if (!IsIP(dotted))
+    return 0;
   std::uint32_t hostOrder = 0;
   unsigned part = 0;
   for (char c : dotted) {

@@ -19,9 +19,9 @@ constexpr std::size_t kCompactAfter = 32768;
 
 TNetTCPConnection::TNetTCPConnection() = default;
 
-TNetTCPConnection::~TNetTCPConnection() {
-  if (fHandler != nullptr) fHandler->Close();
-}
+// An owned transport closes its socket when it is freed; a transport set by the caller is the
+// caller's to close.
+TNetTCPConnection::~TNetTCPConnection() = default;
 
 void TNetTCPConnection::SetIOHandler(TNetIOHandler* handler) {
   if (fOwnedHandler && fOwnedHandler.get() != handler) {
@@ -32,7 +32,8 @@ void TNetTCPConnection::SetIOHandler(TNetIOHandler* handler) {
 }
 
 void TNetTCPConnection::DoStatus(TNetStatus status, const std::string& argument) {
-  if (OnStatus) OnStatus(this, status, NetStatusText(status, argument));
+  if (OnStatus)
+    OnStatus(this, status, NetStatusText(status, argument));
 }
 
 void TNetTCPConnection::PrepareTransport() {
@@ -51,7 +52,8 @@ void TNetTCPConnection::PrepareTransport() {
 }
 
 void TNetTCPConnection::CloseSocket() {
-  if (fHandler != nullptr) fHandler->Close();
+  if (fHandler != nullptr)
+    fHandler->Close();
 }
 
 void TNetTCPConnection::Disconnect() {
@@ -63,7 +65,8 @@ void TNetTCPConnection::Disconnect() {
     fClosedGracefully = true;
     // The owned transport stays for the next connect: a handler that runs nested inside a
     // wait of this connection may disconnect it, and the wait still holds the transport.
-    if (OnDisconnected) OnDisconnected(this);
+    if (OnDisconnected)
+      OnDisconnected(this);
     DoStatus(hsDisconnected);
   }
 }
@@ -74,7 +77,8 @@ void TNetTCPConnection::CheckForDisconnect(bool raise, bool ignoreBuffer) {
     if (fHandler != nullptr && fHandler->Connected()) {
       fHandler->Close();
       DoStatus(hsDisconnected);
-      if (OnDisconnected) OnDisconnected(this);
+      if (OnDisconnected)
+        OnDisconnected(this);
     }
     closed = true;
   } else {
@@ -107,7 +111,8 @@ bool TNetTCPConnection::Readable(int timeout) {
     if (timeout == kNetInfinite) {
       // The anti-freeze may go away in a handler that runs during a slice; re-checked each time.
       while (TNetAntiFreezeBase::ShouldUse() && TNetAntiFreezeBase::Current()->IdleTimeOut > 0) {
-        if (WaitOnce(TNetAntiFreezeBase::Current()->IdleTimeOut)) return true;
+        if (WaitOnce(TNetAntiFreezeBase::Current()->IdleTimeOut))
+          return true;
       }
       return WaitOnce(kNetInfinite);
     }
@@ -115,9 +120,11 @@ bool TNetTCPConnection::Readable(int timeout) {
     if (timeout > idle) {
       // The remainder first, then whole slices: the last wait is always one slice long.
       const int slices = (timeout - 1) / idle;
-      if (WaitOnce(timeout - slices * idle)) return true;
+      if (WaitOnce(timeout - slices * idle))
+        return true;
       for (int i = 0; i < slices; ++i) {
-        if (WaitOnce(idle)) return true;
+        if (WaitOnce(idle))
+          return true;
       }
       return false;
     }
@@ -126,17 +133,21 @@ bool TNetTCPConnection::Readable(int timeout) {
 }
 
 int TNetTCPConnection::ReadFromStack(bool raiseIfDisconnected, int timeout, bool raiseOnTimeout) {
-  if (timeout == -1) timeout = ReadTimeout;
-  if (timeout == 0) timeout = kNetInfinite;
+  if (timeout == -1)
+    timeout = ReadTimeout;
+  if (timeout == 0)
+    timeout = kNetInfinite;
   CheckForDisconnect(raiseIfDisconnected);
   if (fHandler == nullptr || !fHandler->Connected()) {
-    if (raiseIfDisconnected) throw ENetNotConnected(kTextNotConnected);
+    if (raiseIfDisconnected)
+      throw ENetNotConnected(kTextNotConnected);
     return 0;
   }
   int received = 0;
   do {
     if (!Readable(timeout)) {
-      if (raiseOnTimeout) throw ENetReadTimeout(kTextReadTimeout);
+      if (raiseOnTimeout)
+        throw ENetReadTimeout(kTextReadTimeout);
       return -1;
     }
     const std::size_t want = static_cast<std::size_t>(std::max(RecvBufferSize, 1));
@@ -146,14 +157,17 @@ int TNetTCPConnection::ReadFromStack(bool raiseIfDisconnected, int timeout, bool
       fInputEnd -= fInputBegin;
       fInputBegin = 0;
     }
-    if (fInput.size() < fInputEnd + want) fInput.resize(fInputEnd + want);
+    if (fInput.size() < fInputEnd + want)
+      fInput.resize(fInputEnd + want);
     int error = 0;
     received = fHandler->Recv(fInput.data() + fInputEnd, static_cast<int>(want), error);
-    if (received == 0) fClosedGracefully = true;
+    if (received == 0)
+      fClosedGracefully = true;
     if (received < 0) {
       if (error == kWsaEshutdown || error == kWsaEconnaborted) {
         CloseSocket();
-        if (InputBufferSize() == 0) TNetStack::RaiseSocketError(error);
+        if (InputBufferSize() == 0)
+          TNetStack::RaiseSocketError(error);
         received = 0;
       } else {
         TNetStack::RaiseSocketError(error);
@@ -166,7 +180,8 @@ int TNetTCPConnection::ReadFromStack(bool raiseIfDisconnected, int timeout, bool
 }
 
 void TNetTCPConnection::PollForClose() {
-  if (fHandler == nullptr || !fHandler->Connected()) return;
+  if (fHandler == nullptr || !fHandler->Connected())
+    return;
   try {
     ReadFromStack(false, 1, false);
   } catch (const ENetConnClosedGracefully&) {
@@ -198,9 +213,8 @@ std::string TNetTCPConnection::ReadLn(char terminator, int timeout, int maxLengt
     const void* found = fSearchFrom < size
                             ? std::memchr(data + fSearchFrom, terminator, size - fSearchFrom)
                             : nullptr;
-    const std::size_t position = found != nullptr
-                                     ? static_cast<std::size_t>(static_cast<const char*>(found) - data)
-                                     : size;
+    const std::size_t position =
+        found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : size;
     fSearchFrom = size;
     // The terminator's offset is the line length counted with a CR before an LF.
     if (limit != 0 && position > limit) {
@@ -213,14 +227,16 @@ std::string TNetTCPConnection::ReadLn(char terminator, int timeout, int maxLengt
     }
     if (found != nullptr) {
       std::size_t length = position;
-      if (terminator == '\n' && length > 0 && data[length - 1] == '\r') --length;
+      if (terminator == '\n' && length > 0 && data[length - 1] == '\r')
+        --length;
       std::string line(data, length);
       RemoveInput(position + 1);
       return line;
     }
     CheckForDisconnect(true, false);
     // With an explicit time-out a wait without data ends the read with an empty line.
-    if (ReadFromStack(true, timeout, timeout == -1) < 0) return {};
+    if (ReadFromStack(true, timeout, timeout == -1) < 0)
+      return {};
   }
 }
 
@@ -253,17 +269,21 @@ void TNetTCPConnection::ReadStream(TStream& stream, std::int64_t count, bool unt
                    untilClose);
   } catch (...) {
     EndWork(wmRead);
-    if (stream.Size() > stream.Position()) stream.SetSize(stream.Position());
+    if (stream.Size() > stream.Position())
+      stream.SetSize(stream.Position());
     throw;
   }
   EndWork(wmRead);
-  if (stream.Size() > stream.Position()) stream.SetSize(stream.Position());
+  if (stream.Size() > stream.Position())
+    stream.SetSize(stream.Position());
 }
 
 void TNetTCPConnection::ReadStreamBody(TStream& stream, std::int64_t remaining, bool untilClose) {
   auto moveBuffered = [&](std::int64_t most) {
-    const std::int64_t n = std::min<std::int64_t>(static_cast<std::int64_t>(InputBufferSize()), most);
-    if (n <= 0) return std::int64_t{0};
+    const std::int64_t n =
+        std::min<std::int64_t>(static_cast<std::int64_t>(InputBufferSize()), most);
+    if (n <= 0)
+      return std::int64_t{0};
     stream.WriteBuffer(InputData(), n);
     RemoveInput(static_cast<std::size_t>(n));
     return n;
@@ -280,17 +300,23 @@ void TNetTCPConnection::ReadStreamBody(TStream& stream, std::int64_t remaining, 
     } catch (const ENetConnClosedGracefully&) {
       // The bytes of an unfinished block arrived all the same: they are kept.
       remaining -= moveBuffered(remaining);
-      if (untilClose) return;
+      if (untilClose)
+        return;
       throw;
     }
     remaining -= moveBuffered(n);
   }
-  if (remaining > 0 && !untilClose) throw ENetConnClosedGracefully(kTextConnClosedGracefully);
+  if (remaining > 0 && !untilClose)
+    throw ENetConnClosedGracefully(kTextConnClosedGracefully);
 }
 
-void TNetTCPConnection::Write(const std::string& text) { WriteBuffer(text.data(), text.size()); }
+void TNetTCPConnection::Write(const std::string& text) {
+  WriteBuffer(text.data(), text.size());
+}
 
-void TNetTCPConnection::WriteLn(const std::string& text) { Write(text + "\r\n"); }
+void TNetTCPConnection::WriteLn(const std::string& text) {
+  Write(text + "\r\n");
+}
 
 void TNetTCPConnection::WriteBuffer(const void* buffer, std::size_t size) {
   const char* data = static_cast<const char*>(buffer);
@@ -325,9 +351,11 @@ void TNetTCPConnection::CancelWriteBuffer() {
 }
 
 void TNetTCPConnection::SendBytes(const char* data, std::size_t size) {
-  if (fHandler == nullptr || !fHandler->Connected()) throw ENetNotConnected(kTextNotConnected);
+  if (fHandler == nullptr || !fHandler->Connected())
+    throw ENetNotConnected(kTextNotConnected);
   while (size > 0) {
-    const int chunk = static_cast<int>(std::min<std::size_t>(size, std::numeric_limits<int>::max()));
+    const int chunk =
+        static_cast<int>(std::min<std::size_t>(size, std::numeric_limits<int>::max()));
     int error = 0;
     const int sent = fHandler->Send(data, chunk, error);
     TNetAntiFreezeBase::DoProcess(false);
@@ -337,7 +365,8 @@ void TNetTCPConnection::SendBytes(const char* data, std::size_t size) {
       }
       TNetStack::RaiseSocketError(error);
     }
-    if (sent == 0) fClosedGracefully = true;
+    if (sent == 0)
+      fClosedGracefully = true;
     CheckForDisconnect(true);
     DoWork(wmWrite, sent);
     data += sent;
@@ -350,7 +379,8 @@ void TNetTCPClient::Connect(int timeout) {
   try {
     fHandler->ConnectClient(Host, Port, BoundIP, BoundPort, timeout, AntiFreezeConnectTimeout);
     DoStatus(hsConnected);
-    if (OnConnected) OnConnected(this);
+    if (OnConnected)
+      OnConnected(this);
   } catch (...) {
     CloseSocket();
     throw;

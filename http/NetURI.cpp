@@ -7,10 +7,11 @@ namespace {
 
 // Splits `rest` into directory, document and parameters: the directory ends at the last "/"
 // before the first "?" (or, without one, the first "=").
-void SplitPathDocumentParams(const std::string& rest, std::string& directory,
-                             std::string& document, std::string& params) {
+void SplitPathDocumentParams(const std::string& rest, std::string& directory, std::string& document,
+                             std::string& params) {
   std::size_t query = rest.find('?');
-  if (query == std::string::npos) query = rest.find('=');
+  if (query == std::string::npos)
+    query = rest.find('=');
   const std::size_t end = query == std::string::npos ? rest.size() : query;
   const std::size_t slash = end == 0 ? std::string::npos : rest.rfind('/', end - 1);
   const std::size_t documentStart = slash == std::string::npos ? 0 : slash + 1;
@@ -42,12 +43,15 @@ void TNetURI::SetURI(const std::string& uri) {
       hostPart = authority.substr(at + 1);
       const std::size_t colon = userInfo.find(':');
       Username = userInfo.substr(0, colon);
-      if (colon != std::string::npos) Password = userInfo.substr(colon + 1);
-      if (Username.empty()) Password.clear();
+      if (colon != std::string::npos)
+        Password = userInfo.substr(colon + 1);
+      if (Username.empty())
+        Password.clear();
     }
     const std::size_t colon = hostPart.find(':');
     Host = hostPart.substr(0, colon);
-    if (colon != std::string::npos) Port = hostPart.substr(colon + 1);
+    if (colon != std::string::npos)
+      Port = hostPart.substr(colon + 1);
 
     std::string directory;
     SplitPathDocumentParams(rest, directory, Document, Params);
@@ -72,20 +76,24 @@ void TNetURI::SetURI(const std::string& uri) {
 }
 
 std::string TNetURI::MergePaths(const std::string& base, const std::string& relative) {
-  if (!relative.empty() && relative[0] == '/') return relative;
+  if (!relative.empty() && relative[0] == '/')
+    return relative;
   const std::string joined = base + relative;
   // Resolve "." and ".." segments; the result keeps the leading and trailing "/".
   std::vector<std::string> segments;
   std::size_t start = 0;
   const bool absolute = !joined.empty() && joined[0] == '/';
-  if (absolute) start = 1;
+  if (absolute)
+    start = 1;
   while (start < joined.size()) {
     std::size_t slash = joined.find('/', start);
     const bool last = slash == std::string::npos;
-    if (last) slash = joined.size();
+    if (last)
+      slash = joined.size();
     const std::string segment = joined.substr(start, slash - start);
     if (segment == "..") {
-      if (!segments.empty()) segments.pop_back();
+      if (!segments.empty())
+        segments.pop_back();
     } else if (segment != "." && !(segment.empty() && !last)) {
       segments.push_back(segment);
     }
@@ -93,7 +101,8 @@ std::string TNetURI::MergePaths(const std::string& base, const std::string& rela
   }
   std::string result = absolute ? "/" : "";
   for (const std::string& segment : segments) {
-    if (segment.empty()) continue;
+    if (segment.empty())
+      continue;
     result += segment + "/";
   }
   return result;

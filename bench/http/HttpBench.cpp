@@ -22,9 +22,11 @@ TLighttpd& Server() {
   static std::unique_ptr<TLighttpd> server = [] {
     auto s = std::make_unique<TLighttpd>();
     std::string big(kBigFile, '\0');
-    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 31 + (i >> 12));
+    for (std::size_t i = 0; i < big.size(); ++i)
+      big[i] = static_cast<char>(i * 31 + (i >> 12));
     s->AddFile("pub/big.bin", big);
-    for (int i = 0; i < 10; ++i) s->AddFile("small/" + std::to_string(i) + ".txt", "channel " + std::to_string(i));
+    for (int i = 0; i < 10; ++i)
+      s->AddFile("small/" + std::to_string(i) + ".txt", "channel " + std::to_string(i));
     return s;
   }();
   return *server;
@@ -34,7 +36,8 @@ long ProcStatusKiB(const char* key) {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::string(key).size());
+    if (line.rfind(key, 0) == 0)
+      return std::atol(line.c_str() + std::string(key).size());
   }
   return -1;
 }
@@ -52,7 +55,8 @@ void Download(benchmark::State& state) {
     http.OnWork = [&](TNetComponent*, TWorkMode, std::int32_t) { ++workEvents; };
     TMemoryStream stream;
     http.Get(url, stream);
-    if (stream.Size() != static_cast<std::int64_t>(kBigFile)) state.SkipWithError("short download");
+    if (stream.Size() != static_cast<std::int64_t>(kBigFile))
+      state.SkipWithError("short download");
     const long peakKiB = ProcStatusKiB("VmHWM:");
     peakOverFileMiB = (static_cast<double>(peakKiB - baseKiB) * 1024.0 - kBigFile) / (1 << 20);
   }
@@ -66,7 +70,8 @@ BENCHMARK(Download)->Arg(32768)->Arg(262144)->Unit(benchmark::kMillisecond)->Use
 void CurlDownload(benchmark::State& state) {
   const std::string command = "curl -s -o /dev/null " + Server().Url("/pub/big.bin");
   for (auto _ : state) {
-    if (std::system(command.c_str()) != 0) state.SkipWithError("curl failed");
+    if (std::system(command.c_str()) != 0)
+      state.SkipWithError("curl failed");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kBigFile);
 }
@@ -74,13 +79,16 @@ BENCHMARK(CurlDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void SmallGets(benchmark::State& state) {
   std::string urls[10];
-  for (int i = 0; i < 10; ++i) urls[i] = Server().Url("/small/" + std::to_string(i) + ".txt");
+  for (int i = 0; i < 10; ++i)
+    urls[i] = Server().Url("/small/" + std::to_string(i) + ".txt");
   for (auto _ : state) {
     TNetHTTP http;
     int connects = 0;
     http.OnConnected = [&](TNetTCPClient*) { ++connects; };
-    for (int i = 0; i < kSmallRequests; ++i) benchmark::DoNotOptimize(http.Get(urls[i % 10]));
-    if (connects != 1) state.SkipWithError("connection not reused");
+    for (int i = 0; i < kSmallRequests; ++i)
+      benchmark::DoNotOptimize(http.Get(urls[i % 10]));
+    if (connects != 1)
+      state.SkipWithError("connection not reused");
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSmallRequests);
 }
@@ -97,7 +105,8 @@ void CurlSmallGets(benchmark::State& state) {
   }
   const std::string command = "curl -s -K " + config;
   for (auto _ : state) {
-    if (std::system(command.c_str()) != 0) state.SkipWithError("curl failed");
+    if (std::system(command.c_str()) != 0)
+      state.SkipWithError("curl failed");
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kSmallRequests);
   std::remove(config.c_str());

@@ -37,10 +37,12 @@ class TFakePump : public TNetMessagePump {
   using Clock = std::chrono::steady_clock;
 
   void FireTimerWhenDue() {
-    if (Clock::now() - fLastTick < fInterval) return;
+    if (Clock::now() - fLastTick < fInterval)
+      return;
     fLastTick = Clock::now();
     ++TimerTicks;
-    if (OnTimer) OnTimer(TimerTicks);
+    if (OnTimer)
+      OnTimer(TimerTicks);
   }
 
   std::thread::id fMainThread;

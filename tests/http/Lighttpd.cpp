@@ -54,7 +54,8 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 
 TLighttpd::TLighttpd(const std::string& users) {
   char pattern[] = "/tmp/p1-lighttpd-XXXXXX";
-  if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp");
+  if (::mkdtemp(pattern) == nullptr)
+    throw std::runtime_error("mkdtemp");
   fWorkDir = pattern;
   std::filesystem::create_directories(DocumentRoot());
   std::ofstream(fWorkDir + "/users") << users;
@@ -63,7 +64,8 @@ TLighttpd::TLighttpd(const std::string& users) {
   std::stringstream config;
   config << in.rdbuf();
   std::string text = config.str();
-  if (text.empty()) throw std::runtime_error("missing lighttpd.conf.in");
+  if (text.empty())
+    throw std::runtime_error("missing lighttpd.conf.in");
   fPort = FreeLoopbackPort();
   ReplaceAll(text, "@DOCROOT@", DocumentRoot());
   ReplaceAll(text, "@WORKDIR@", fWorkDir);
@@ -77,9 +79,11 @@ TLighttpd::TLighttpd(const std::string& users) {
             static_cast<char*>(nullptr));
     ::_exit(127);
   }
-  if (fPid < 0) throw std::runtime_error("fork");
+  if (fPid < 0)
+    throw std::runtime_error("fork");
   for (int i = 0; i < 500; ++i) {
-    if (Accepts(fPort)) return;
+    if (Accepts(fPort))
+      return;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   throw std::runtime_error("lighttpd did not start on port " + std::to_string(fPort));

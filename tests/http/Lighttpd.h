@@ -2,8 +2,8 @@
 // and benchmarks. The configuration comes from lighttpd.conf.in beside this file.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 class TLighttpd {
  public:

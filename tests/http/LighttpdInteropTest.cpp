@@ -22,7 +22,8 @@ std::string Pattern(std::size_t size) {
 TEST(TLighttpdInteropTest, StaticFilesOnOneKeptAliveConnection) {
   TLighttpd server;
   const std::vector<std::size_t> sizes = {0, 1, 32767, 32768, 32769, 1048577};
-  for (std::size_t size : sizes) server.AddFile("f" + std::to_string(size), Pattern(size));
+  for (std::size_t size : sizes)
+    server.AddFile("f" + std::to_string(size), Pattern(size));
   TNetHTTP http;
   int connects = 0;
   http.OnConnected = [&](TNetTCPClient*) { ++connects; };

@@ -21,28 +21,31 @@ class TMemoryIOHandler : public TNetIOHandler {
   void Open() override {}
   void ConnectClient(const std::string&, int, const std::string&, int, int, int) override {
     // One connection only: a second connect is refused, so a client that repeats ends.
-    if (fUsed) TNetStack::RaiseSocketError(kWsaEconnrefused);
+    if (fUsed)
+      TNetStack::RaiseSocketError(kWsaEconnrefused);
     fUsed = true;
     fOpen = true;
   }
   void Close() override { fOpen = false; }
   bool Connected() override { return fOpen; }
   bool Readable(int) override {
-    if (!fOpen) throw ENetClosedSocket(kTextClosedSocket);
+    if (!fOpen)
+      throw ENetClosedSocket(kTextClosedSocket);
     return true;
   }
   int Recv(void* buffer, int size, int&) override {
-    if (!fOpen) throw ENetClosedSocket(kTextClosedSocket);
+    if (!fOpen)
+      throw ENetClosedSocket(kTextClosedSocket);
     int piece = fPieces.empty() ? size : std::max(fPieces[fNextPiece++ % fPieces.size()], 1);
-    const std::size_t n = std::min<std::size_t>({static_cast<std::size_t>(size),
-                                                 static_cast<std::size_t>(piece),
-                                                 fInput.size() - fOffset});
+    const std::size_t n = std::min<std::size_t>(
+        {static_cast<std::size_t>(size), static_cast<std::size_t>(piece), fInput.size() - fOffset});
     std::memcpy(buffer, fInput.data() + fOffset, n);
     fOffset += n;
     return static_cast<int>(n);
   }
   int Send(const void* buffer, int size, int&) override {
-    if (!fOpen) throw ENetClosedSocket(kTextClosedSocket);
+    if (!fOpen)
+      throw ENetClosedSocket(kTextClosedSocket);
     Sent.append(static_cast<const char*>(buffer), static_cast<std::size_t>(size));
     return size;
   }

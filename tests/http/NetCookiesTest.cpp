@@ -112,8 +112,7 @@ TEST(TNetCookiesTest, CookieLineForARequest) {
   manager.AddCookie("bad=6; path=/; domain=elsewhere", "receiver");
   EXPECT_EQ(manager.GenerateCookieList("receiver", "/channels/"), "deep=2; root=1");
   EXPECT_EQ(manager.GenerateCookieList("receiver", "/"), "root=1");
-  EXPECT_EQ(manager.GenerateCookieList("receiver", "/channels/", true),
-            "deep=2; secret=4; root=1");
+  EXPECT_EQ(manager.GenerateCookieList("receiver", "/channels/", true), "deep=2; secret=4; root=1");
   EXPECT_EQ(manager.GenerateCookieList("myreceiver", "/"), "");
   EXPECT_EQ(manager.GenerateCookieList("elsewhere", "/"), "");
 

@@ -25,8 +25,8 @@ std::string Answer(const std::string& status, const std::string& headers, const 
 }
 
 std::string Ok(const std::string& body, const std::string& extraHeaders = {}) {
-  return Answer("200 OK",
-                "Content-Length: " + std::to_string(body.size()) + "\r\n" + extraHeaders, body);
+  return Answer("200 OK", "Content-Length: " + std::to_string(body.size()) + "\r\n" + extraHeaders,
+                body);
 }
 
 // The receiver's 401 page: no Content-Length, the body ends when the connection closes.
@@ -57,9 +57,10 @@ struct TMainWindowClient {
 
 std::string Head(const std::string& path, int port, const std::string& authorization = {}) {
   std::string head = "GET " + path + " HTTP/1.1\r\nContent-Type: text/html\r\nHost: 127.0.0.1:" +
-                     std::to_string(port) + "\r\nAccept: text/html, */*\r\nUser-Agent: " +
-                     kUserAgent + "\r\n";
-  if (!authorization.empty()) head += "Authorization: " + authorization + "\r\n";
+                     std::to_string(port) +
+                     "\r\nAccept: text/html, */*\r\nUser-Agent: " + kUserAgent + "\r\n";
+  if (!authorization.empty())
+    head += "Authorization: " + authorization + "\r\n";
   return head + "\r\n";
 }
 
@@ -82,20 +83,19 @@ TEST(TNetHTTPTest, MainWindowRequestHeadIsExact) {
   TMainWindowClient client;
   // A ":" stays in the password, and 8-bit characters are encoded as they are.
   const std::string password = "pa:ss\xE4";
-  const std::string url =
-      "http://root:" + password + "@127.0.0.1:" + std::to_string(server.Port()) +
-      "/channels/getcurrent";
+  const std::string url = "http://root:" + password +
+                          "@127.0.0.1:" + std::to_string(server.Port()) + "/channels/getcurrent";
   EXPECT_EQ(client.http.Get(url), "ZDF");
   ASSERT_EQ(server.Requests().size(), 1u);
-  EXPECT_EQ(server.Requests()[0],
-            Head("/channels/getcurrent", server.Port(),
-                 "Basic " + NetBase64Encode("root:" + password)));
+  EXPECT_EQ(server.Requests()[0], Head("/channels/getcurrent", server.Port(),
+                                       "Basic " + NetBase64Encode("root:" + password)));
   EXPECT_EQ(NetBase64Encode("root:pa:ss\xE4"), "cm9vdDpwYTpzc+Q=");
 }
 
 TEST(TNetHTTPTest, UpdateWindowDownloadHeadAndBody) {
   std::string installer(100000, '\0');
-  for (std::size_t i = 0; i < installer.size(); ++i) installer[i] = static_cast<char>(i * 7);
+  for (std::size_t i = 0; i < installer.size(); ++i)
+    installer[i] = static_cast<char>(i * 7);
   TScriptedServer server(AnswerEach(Ok(installer), false));
   TNetHTTP http;
   TMemoryStream stream;
@@ -145,8 +145,8 @@ TEST(TNetHTTPTest, Answer401WithoutHandlerRaisesWithTheStatusLine) {
   TScriptedServer server(AnswerEach(kReceiver401, true));
   TNetHTTP http;
   TMemoryStream stream;
-  const auto error = Raised<ENetHTTPProtocolException>(
-      [&] { http.Get(server.Url(kInstallerPath), stream); });
+  const auto error =
+      Raised<ENetHTTPProtocolException>([&] { http.Get(server.Url(kInstallerPath), stream); });
   EXPECT_EQ(error.Message(), "HTTP/1.1 401 Unauthorized");
   EXPECT_EQ(error.ErrorCode(), 401);
   EXPECT_NE(error.ErrorMessage().find("Error 401: Unauthorized"), std::string::npos);
@@ -203,7 +203,8 @@ TEST(TNetHTTPTest, HandledRedirectIsDoneAndFollowedRedirectRepeats) {
   TScriptedServer server([](TScriptedConnection& connection) {
     for (;;) {
       const std::string head = connection.ReadRequest();
-      if (head.empty()) return;
+      if (head.empty())
+        return;
       if (head.rfind("GET /old", 0) == 0) {
         connection.Send(Answer("301 Moved", "Location: /new\r\nContent-Length: 4\r\n", "gone"));
       } else {
@@ -227,8 +228,8 @@ TEST(TNetHTTPTest, HandledRedirectIsDoneAndFollowedRedirectRepeats) {
 }
 
 TEST(TNetHTTPTest, NoContentAndContinueAnswers) {
-  TScriptedServer server(AnswerEach(
-      "HTTP/1.1 100 Continue\r\nX-Info: skipped\r\n\r\n" + Ok("after continue"), false));
+  TScriptedServer server(
+      AnswerEach("HTTP/1.1 100 Continue\r\nX-Info: skipped\r\n\r\n" + Ok("after continue"), false));
   TNetHTTP http;
   EXPECT_EQ(http.Get(server.Url("/a")), "after continue");
   EXPECT_EQ(http.ResponseCode(), 200);
@@ -260,8 +261,7 @@ TEST(TNetHTTPTest, ChunkedBodies) {
   };
   for (const TCase& c : cases) {
     TScriptedServer server(
-        AnswerEach(Answer("200 OK", "Transfer-Encoding: chunked\r\n", c.body) + Ok("next"),
-                   false));
+        AnswerEach(Answer("200 OK", "Transfer-Encoding: chunked\r\n", c.body) + Ok("next"), false));
     TNetHTTP http;
     EXPECT_EQ(http.Get(server.Url("/c")), c.expected) << c.name;
     EXPECT_EQ(http.Connected(), c.reusable) << c.name;
@@ -291,7 +291,8 @@ TEST(TNetHTTPTest, ConnectionReuse) {
   };
   for (const TCase& c : cases) {
     TScriptedServer server([&](TScriptedConnection& connection) {
-      while (!connection.ReadRequest().empty()) connection.Send(Ok("one", c.connectionHeader));
+      while (!connection.ReadRequest().empty())
+        connection.Send(Ok("one", c.connectionHeader));
     });
     TNetHTTP http;
     EXPECT_EQ(http.Get(server.Url("/a")), "one") << c.name;
@@ -375,10 +376,10 @@ TEST(TNetHTTPTest, SchemesAndPorts) {
 }
 
 TEST(TNetHTTPTest, CookiesAreSentBackToTheSameHost) {
-  TScriptedServer server(AnswerEach(
-      Ok("c", "Set-Cookie: session=abc; path=/\r\nSet-Cookie: nopath=1\r\n"
-              "Set-Cookie: deeper=2; path=/channels/\r\n"),
-      false));
+  TScriptedServer server(AnswerEach(Ok("c",
+                                       "Set-Cookie: session=abc; path=/\r\nSet-Cookie: nopath=1\r\n"
+                                       "Set-Cookie: deeper=2; path=/channels/\r\n"),
+                                    false));
   TNetHTTP http;
   http.Get(server.Url("/channels/getcurrent"));
   http.Get(server.Url("/channels/getcurrent"));

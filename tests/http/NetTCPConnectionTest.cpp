@@ -59,7 +59,8 @@ class TUnansweredListener {
     std::this_thread::sleep_for(50ms);
   }
   ~TUnansweredListener() {
-    for (int fd : fFillers) ::close(fd);
+    for (int fd : fFillers)
+      ::close(fd);
     ::close(fListen);
   }
   int Port() const { return fPort; }
@@ -93,9 +94,12 @@ TEST(TNetTCPConnectionTest, SocketErrorTexts) {
     const char* text;
   };
   const TCase cases[] = {
-      {10035, "Operation would block. "}, {10053, "Software caused connection abort."},
-      {10061, "Connection refused."},     {10066, "Directory not empty"},
-      {11001, "Host not found."},         {11002, ""},
+      {10035, "Operation would block. "},
+      {10053, "Software caused connection abort."},
+      {10061, "Connection refused."},
+      {10066, "Directory not empty"},
+      {11001, "Host not found."},
+      {11002, ""},
       {12345, ""},
   };
   for (const TCase& c : cases) {
@@ -105,7 +109,8 @@ TEST(TNetTCPConnectionTest, SocketErrorTexts) {
   const std::pair<int, int> mapped[] = {{ECONNREFUSED, 10061}, {ECONNRESET, 10054},
                                         {ETIMEDOUT, 10060},    {EPIPE, 10058},
                                         {EHOSTUNREACH, 10065}, {EWOULDBLOCK, 10035}};
-  for (const auto& [error, code] : mapped) EXPECT_EQ(TNetStack::ErrnoToWsa(error), code) << error;
+  for (const auto& [error, code] : mapped)
+    EXPECT_EQ(TNetStack::ErrnoToWsa(error), code) << error;
 }
 
 TEST(TNetTCPConnectionTest, ResolvingAddresses) {
@@ -193,9 +198,11 @@ TEST(TNetTCPConnectionTest, SilentServerKeepsTheLoopResponsiveUntilItAnswers) {
   std::promise<void> answerNow;
   std::future<void> answerSignal = answerNow.get_future();
   TScriptedServer server([&](TScriptedConnection& connection) {
-    if (connection.ReadRequest().empty()) return;
+    if (connection.ReadRequest().empty())
+      return;
     while (answerSignal.wait_for(10ms) != std::future_status::ready) {
-      if (server.Stopping()) return;
+      if (server.Stopping())
+        return;
     }
     connection.Send("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nBBC1");
   });
@@ -203,7 +210,8 @@ TEST(TNetTCPConnectionTest, SilentServerKeepsTheLoopResponsiveUntilItAnswers) {
   TNetAntiFreeze antiFreeze;
   antiFreeze.IdleTimeOut = 10;
   pump.OnTimer = [&](int tick) {
-    if (tick == 10) answerNow.set_value();
+    if (tick == 10)
+      answerNow.set_value();
   };
   TNetHTTP http;
   EXPECT_EQ(http.Get(server.Url("/channels/getcurrent")), "BBC1");
@@ -222,7 +230,8 @@ TEST(TNetTCPConnectionTest, NestedDisconnectEndsTheWait) {
   antiFreeze.IdleTimeOut = 10;
   TNetHTTP http;
   pump.OnTimer = [&](int tick) {
-    if (tick == 3) http.Disconnect();
+    if (tick == 3)
+      http.Disconnect();
   };
   EXPECT_THROW(http.Get(server.Url("/")), ENetConnClosedGracefully);
 }
@@ -285,10 +294,9 @@ TEST(TNetTCPConnectionTest, StatusAndDisconnectNotifications) {
   EXPECT_THROW(client.Connect(), ENetAlreadyConnected);
   client.Disconnect();
   client.Disconnect();
-  EXPECT_EQ(events, (std::vector<std::string>{"Resolving hostname localhost.",
-                                              "Connecting to 127.0.0.1.", "Connected.",
-                                              "OnConnected", "Disconnecting.", "OnDisconnected",
-                                              "Disconnected."}));
+  EXPECT_EQ(events, (std::vector<std::string>{
+                        "Resolving hostname localhost.", "Connecting to 127.0.0.1.", "Connected.",
+                        "OnConnected", "Disconnecting.", "OnDisconnected", "Disconnected."}));
   try {
     client.WriteLn("late");
     FAIL() << "wrote on a closed connection";
@@ -433,7 +441,8 @@ TEST(TNetTCPConnectionTest, WorkEventsOfChunkedAndCloseDelimitedBodies) {
     TWorkRecorder work(http);
     EXPECT_EQ(http.Get(server.Url("/")), "abcdefgh");
     std::string trace;
-    for (const auto& e : work.events) trace += e.kind + std::to_string(e.value) + " ";
+    for (const auto& e : work.events)
+      trace += e.kind + std::to_string(e.value) + " ";
     // Each chunk is its own work, counted from 0 with the chunk's size as maximum.
     EXPECT_EQ(trace, "B3 W3 E0 B5 W5 E0 ");
   }
@@ -462,7 +471,8 @@ TEST(TNetTCPConnectionTest, NestedWorkFiresOnlyForTheOutermostLevel) {
   component.EndWork(wmRead);
   component.DoWork(wmRead, 1);
   std::string trace;
-  for (const auto& e : work.events) trace += e.kind + std::to_string(e.value) + " ";
+  for (const auto& e : work.events)
+    trace += e.kind + std::to_string(e.value) + " ";
   EXPECT_EQ(trace, "B10 W4 W10 E0 ");
 }
 

@@ -30,8 +30,8 @@ TEST(TNetURITest, ParsesEachShape) {
        "video.m3u", "", ""},
       // ":" in the password stays.
       {"http://root:a:b@10.0.0.5/x", "http", "root", "a:b", "10.0.0.5", "", "/", "x", "", ""},
-      {"http://root:pw@10.0.0.5:8080/channels/getcurrent", "http", "root", "pw", "10.0.0.5",
-       "8080", "/channels/", "getcurrent", "", ""},
+      {"http://root:pw@10.0.0.5:8080/channels/getcurrent", "http", "root", "pw", "10.0.0.5", "8080",
+       "/channels/", "getcurrent", "", ""},
       // An empty address leaves the host empty.
       {"http://root:pw@/channels/getcurrent", "http", "root", "pw", "", "", "/channels/",
        "getcurrent", "", ""},
@@ -44,8 +44,8 @@ TEST(TNetURITest, ParsesEachShape) {
       // Without "?" the first "=" ends the directory.
       {"http://host/a/b=c/d", "http", "", "", "host", "", "/a/", "b", "=c/d", ""},
       // Nothing is percent-decoded.
-      {"http://us%40er:p%20w@host/a%2Fb/c%20d", "http", "us%40er", "p%20w", "host", "",
-       "/a%2Fb/", "c%20d", "", ""},
+      {"http://us%40er:p%20w@host/a%2Fb/c%20d", "http", "us%40er", "p%20w", "host", "", "/a%2Fb/",
+       "c%20d", "", ""},
       // Without a scheme: no "/" is added and the document keeps its "#".
       {"/channels/getcurrent", "", "", "", "", "", "/channels/", "getcurrent", "", ""},
       {"dir/page#x?y#z", "", "", "", "", "", "dir/", "page#x", "?y", "z"},
@@ -71,8 +71,8 @@ TEST(TNetURITest, MergesPaths) {
     const char* relative;
     const char* merged;
   } cases[] = {
-      {"/a/b/", "/x/", "/x/"},       {"/a/b/", "c/", "/a/b/c/"}, {"/a/b/", "../c/", "/a/c/"},
-      {"/a/b/", "./", "/a/b/"},      {"/a/", "../../", "/"},     {"/a/b/", "", "/a/b/"},
+      {"/a/b/", "/x/", "/x/"},         {"/a/b/", "c/", "/a/b/c/"}, {"/a/b/", "../c/", "/a/c/"},
+      {"/a/b/", "./", "/a/b/"},        {"/a/", "../../", "/"},     {"/a/b/", "", "/a/b/"},
       {"/a/", "/x/../y/", "/x/../y/"},
   };
   for (const auto& c : cases) {
@@ -82,12 +82,18 @@ TEST(TNetURITest, MergesPaths) {
 
 TEST(TNetURITest, Base64) {
   const std::pair<std::string, std::string> cases[] = {
-      {"", ""},           {"f", "Zg=="},         {"fo", "Zm8="},
-      {"foo", "Zm9v"},    {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
-      {"foobar", "Zm9vYmFy"}, {"root:dreambox", "cm9vdDpkcmVhbWJveA=="},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
+      {"root:dreambox", "cm9vdDpkcmVhbWJveA=="},
       {std::string("\xFF\xFE\x00", 3), "//4A"},
   };
-  for (const auto& [plain, encoded] : cases) EXPECT_EQ(NetBase64Encode(plain), encoded) << plain;
+  for (const auto& [plain, encoded] : cases)
+    EXPECT_EQ(NetBase64Encode(plain), encoded) << plain;
 }
 
 TEST(TNetURITest, HeaderListValues) {
@@ -153,8 +159,8 @@ TEST(TNetURITest, HeaderCompositionOrder) {
 
 TEST(TNetURITest, StatusCodes) {
   const std::pair<const char*, int> cases[] = {
-      {"HTTP/1.1 200 OK", 200}, {"HTTP/1.0 404", 404},     {"HTTP/1.1 abc OK", -1},
-      {"HTTP/1.1", -1},         {"HTTP/1.1  200 OK", -1},  {"HTTP/1.1 99999999999 x", -1},
+      {"HTTP/1.1 200 OK", 200}, {"HTTP/1.0 404", 404},    {"HTTP/1.1 abc OK", -1},
+      {"HTTP/1.1", -1},         {"HTTP/1.1  200 OK", -1}, {"HTTP/1.1 99999999999 x", -1},
   };
   for (const auto& [line, code] : cases) {
     EXPECT_EQ(TNetHTTPResponse::CodeOfStatusLine(line), code) << line;
@@ -163,10 +169,9 @@ TEST(TNetURITest, StatusCodes) {
 
 TEST(TNetURITest, ResponseFields) {
   TNetHTTPResponse response;
-  for (const char* line :
-       {"Content-Length:  42 ", "Content-Range: bytes 10-19/100", "Location: /x",
-        "WWW-Authenticate: Basic realm=\"a\"", "WWW-Authenticate: Digest x",
-        "Last-Modified: Sun, 06 Nov 1994 08:49:37 GMT", "Expires: 60"}) {
+  for (const char* line : {"Content-Length:  42 ", "Content-Range: bytes 10-19/100", "Location: /x",
+                           "WWW-Authenticate: Basic realm=\"a\"", "WWW-Authenticate: Digest x",
+                           "Last-Modified: Sun, 06 Nov 1994 08:49:37 GMT", "Expires: 60"}) {
     response.RawHeaders.Add(line);
   }
   response.ProcessHeaders();
@@ -186,10 +191,8 @@ TEST(TNetURITest, ResponseFields) {
 
 TEST(TNetURITest, InternetDates) {
   const std::pair<const char*, std::int64_t> cases[] = {
-      {"Sun, 06 Nov 1994 08:49:37 GMT", 784111777},
-      {"Sunday, 06-Nov-94 08:49:37 GMT", 784111777},
-      {"Sun Nov  6 08:49:37 1994", 784111777},
-      {"Wed, 09-Jun-2021 10:18:14 GMT", 1623233894},
+      {"Sun, 06 Nov 1994 08:49:37 GMT", 784111777}, {"Sunday, 06-Nov-94 08:49:37 GMT", 784111777},
+      {"Sun Nov  6 08:49:37 1994", 784111777},      {"Wed, 09-Jun-2021 10:18:14 GMT", 1623233894},
       {"Thu, 01 Jan 1970 00:00:00 GMT", 0},
   };
   for (const auto& [text, seconds] : cases) {

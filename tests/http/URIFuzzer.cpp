@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!uri.Params.empty() && uri.Params.front() != '?' && uri.Params.front() != '=') {
     __builtin_trap();
   }
-  if (uri.Username.empty() && !uri.Password.empty()) __builtin_trap();
+  if (uri.Username.empty() && !uri.Password.empty())
+    __builtin_trap();
   // A relative directory is resolved completely against the base.
   if (uri.Path.empty() || uri.Path.front() != '/') {
     const std::string merged = TNetURI::MergePaths("/base/dir/", uri.Path);
