@@ -146,10 +146,27 @@ std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count) {
   const std::int64_t end = fPosition + count;
   if (end > Capacity()) Reserve(std::max(end, Capacity() + Capacity() / 2));
   fData.PrepareWrite(static_cast<std::size_t>(end));
+  // Bytes between the old end and a position sought past it read as zeros.
+  if (fPosition > fSize) std::memset(fData.data() + fSize, 0, static_cast<std::size_t>(fPosition - fSize));
   std::memcpy(fData.data() + fPosition, buffer, static_cast<std::size_t>(count));
   fPosition = end;
   fSize = std::max(fSize, end);
   return count;
+}
+
+std::uint8_t* TMemoryStream::WriteWindow(std::int64_t count) {
+  const std::int64_t end = fPosition + std::max<std::int64_t>(count, 0);
+  if (end > Capacity()) Reserve(std::max(end, Capacity() + Capacity() / 2));
+  fData.PrepareWrite(static_cast<std::size_t>(end));
+  return fData.data() + fPosition;
+}
+
+void TMemoryStream::Commit(std::int64_t count) {
+  if (count <= 0) return;
+  // A gap between the old end and the position reads as zeros, as with Write.
+  if (fPosition > fSize) std::memset(fData.data() + fSize, 0, static_cast<std::size_t>(fPosition - fSize));
+  fPosition += count;
+  fSize = std::max(fSize, fPosition);
 }
 
 std::int64_t TMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {

@@ -76,6 +76,11 @@ class TMemoryStream : public TStream {
   // Size() without the stream protocol, for const readers.
   std::int64_t DataSize() const { return fSize; }
   void Clear();
+  // Room for `count` bytes at the position, for a producer that fills memory in place (a
+  // socket receive): returns where they go; Size() and Position() change only with Commit.
+  std::uint8_t* WriteWindow(std::int64_t count);
+  // Takes `count` bytes written into the window: the position moves past them.
+  void Commit(std::int64_t count);
   const std::uint8_t* Memory() const { return fData.data(); }
   std::uint8_t* Memory() { return fData.data(); }
 

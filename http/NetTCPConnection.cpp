@@ -133,6 +133,11 @@ bool TNetTCPConnection::Readable(int timeout) {
 }
 
 int TNetTCPConnection::ReadFromStack(bool raiseIfDisconnected, int timeout, bool raiseOnTimeout) {
+  return Receive(raiseIfDisconnected, timeout, raiseOnTimeout, nullptr, 0);
+}
+
+int TNetTCPConnection::Receive(bool raiseIfDisconnected, int timeout, bool raiseOnTimeout,
+                               char* target, int size) {
   if (timeout == -1)
     timeout = ReadTimeout;
   if (timeout == 0)
@@ -150,30 +155,37 @@ int TNetTCPConnection::ReadFromStack(bool raiseIfDisconnected, int timeout, bool
         throw ENetReadTimeout(kTextReadTimeout);
       return -1;
     }
-    const std::size_t want = static_cast<std::size_t>(std::max(RecvBufferSize, 1));
-    // Compact once enough consumed bytes have accumulated, then make room at the end.
-    if (fInputBegin > 0 && (fInputBegin >= kCompactAfter || fInputBegin == fInputEnd)) {
-      std::memmove(fInput.data(), fInput.data() + fInputBegin, fInputEnd - fInputBegin);
-      fInputEnd -= fInputBegin;
-      fInputBegin = 0;
+    const int want = std::max(RecvBufferSize, 1);
+    char* destination = target;
+    if (destination == nullptr) {
+      // Compact once enough consumed bytes have accumulated, then make room at the end.
+      if (fInputBegin > 0 && (fInputBegin >= kCompactAfter || fInputBegin == fInputEnd)) {
+        std::memmove(fInput.data(), fInput.data() + fInputBegin, fInputEnd - fInputBegin);
+        fInputEnd -= fInputBegin;
+        fInputBegin = 0;
+      }
+      if (fInput.size() < fInputEnd + static_cast<std::size_t>(want))
+        fInput.resize(fInputEnd + static_cast<std::size_t>(want));
+      destination = fInput.data() + fInputEnd;
     }
-    if (fInput.size() < fInputEnd + want)
-      fInput.resize(fInputEnd + want);
     int error = 0;
-    received = fHandler->Recv(fInput.data() + fInputEnd, static_cast<int>(want), error);
+    received = fHandler->Recv(destination, target == nullptr ? want : std::min(size, want), error);
     if (received == 0)
       fClosedGracefully = true;
     if (received < 0) {
       if (error == kWsaEshutdown || error == kWsaEconnaborted) {
         CloseSocket();
-        if (InputBufferSize() == 0)
+        if (InputBufferSize() == 0 && target == nullptr)
           TNetStack::RaiseSocketError(error);
         received = 0;
       } else {
         TNetStack::RaiseSocketError(error);
       }
     }
-    fInputEnd += static_cast<std::size_t>(received);
+    if (target == nullptr)
+      fInputEnd += static_cast<std::size_t>(received);
+    else if (received > 0)
+      return received;
     CheckForDisconnect(raiseIfDisconnected);
   } while (received == 0 && fHandler->Connected());
   return received;
@@ -292,6 +304,16 @@ void TNetTCPConnection::ReadStreamBody(TStream& stream, std::int64_t remaining, 
   const std::int64_t block = std::min<std::int64_t>(remaining, std::max(RecvBufferSize, 1));
   while (remaining > 0 && Connected()) {
     const std::int64_t n = std::min(remaining, block);
+    const std::int64_t direct = ReceiveBlockDirect(stream, n);
+    if (direct >= 0) {
+      remaining -= direct;
+      if (direct < n) {
+        if (untilClose)
+          return;
+        throw ENetConnClosedGracefully(kTextConnClosedGracefully);
+      }
+      continue;
+    }
     try {
       while (InputBufferSize() < static_cast<std::size_t>(n)) {
         ReadFromStack(true, -1, true);
@@ -308,6 +330,39 @@ void TNetTCPConnection::ReadStreamBody(TStream& stream, std::int64_t remaining, 
   }
   if (remaining > 0 && !untilClose)
     throw ENetConnClosedGracefully(kTextConnClosedGracefully);
+}
+
+std::int64_t TNetTCPConnection::ReceiveBlockDirect(TStream& stream, std::int64_t n) {
+  auto* memory = dynamic_cast<TMemoryStream*>(&stream);
+  if (memory == nullptr || InputBufferSize() != 0)
+    return -1;
+  // The same waits, errors and close handling as a buffered block, minus one copy of the body:
+  // the bytes go from the socket straight to their place in the stream.
+  char* window = reinterpret_cast<char*>(memory->WriteWindow(n));
+  std::int64_t got = 0;
+  auto take = [&] {
+    memory->Commit(got);
+    if (got > 0)
+      DoWork(wmRead, got);
+    return got;
+  };
+  try {
+    while (got < n) {
+      const int received = Receive(true, -1, true, window + got,
+                                   static_cast<int>(std::min<std::int64_t>(n - got, 1 << 30)));
+      if (received <= 0) {
+        CheckForDisconnect(true, true);
+        continue;
+      }
+      got += received;
+    }
+  } catch (const ENetConnClosedGracefully&) {
+    return take();
+  } catch (...) {
+    take();
+    throw;
+  }
+  return take();
 }
 
 void TNetTCPConnection::Write(const std::string& text) {

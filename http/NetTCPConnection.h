@@ -91,6 +91,11 @@ class TNetTCPConnection : public TNetComponent {
 
  private:
   bool WaitOnce(int timeout);
+  // ReadFromStack receiving into `target` (up to `size` bytes) instead of the input buffer.
+  int Receive(bool raiseIfDisconnected, int timeout, bool raiseOnTimeout, char* target, int size);
+  // Reads blocks straight into a memory stream while nothing is buffered; returns the bytes
+  // taken, or -1 when the stream is not a memory stream or bytes are buffered.
+  std::int64_t ReceiveBlockDirect(TStream& stream, std::int64_t n);
   void SendBytes(const char* data, std::size_t size);
   void ReadStreamBody(TStream& stream, std::int64_t count, bool untilClose);
 
