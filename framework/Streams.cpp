@@ -1,12 +1,16 @@
 #include "framework/Streams.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include "framework/Exceptions.h"
 #include "platform/os/Path.h"
@@ -21,6 +25,63 @@ std::string SystemErrorText(int error) {
 }
 
 }  // namespace
+
+TMemoryBlock::TMemoryBlock(const TMemoryBlock& other) {
+  resize(other.fSize);
+  if (fSize > 0) std::memcpy(fData, other.fData, fSize);
+}
+
+TMemoryBlock& TMemoryBlock::operator=(const TMemoryBlock& other) {
+  if (this != &other) {
+    TMemoryBlock copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+TMemoryBlock::TMemoryBlock(TMemoryBlock&& other) noexcept
+    : fData(std::exchange(other.fData, nullptr)),
+      fSize(std::exchange(other.fSize, 0)),
+      fPrefaulted(std::exchange(other.fPrefaulted, 0)) {}
+
+TMemoryBlock& TMemoryBlock::operator=(TMemoryBlock&& other) noexcept {
+  if (this != &other) {
+    std::free(fData);
+    fData = std::exchange(other.fData, nullptr);
+    fSize = std::exchange(other.fSize, 0);
+    fPrefaulted = std::exchange(other.fPrefaulted, 0);
+  }
+  return *this;
+}
+
+TMemoryBlock::~TMemoryBlock() { std::free(fData); }
+
+void TMemoryBlock::PrepareWrite(std::size_t end) {
+  constexpr std::size_t kLargeBlock = 1u << 20;
+  constexpr std::size_t kAhead = 2u << 20;
+  if (fSize < kLargeBlock || end <= fPrefaulted) return;
+  const std::uintptr_t pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(fData);
+  const std::uintptr_t from = (base + fPrefaulted) & ~(pageSize - 1);
+  const std::uintptr_t to = (base + std::min(fSize, end + kAhead)) & ~(pageSize - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+  fPrefaulted = std::min(fSize, end + kAhead);
+}
+
+void TMemoryBlock::resize(std::size_t size) {
+  if (size == 0) {
+    std::free(fData);
+    fData = nullptr;
+    fSize = 0;
+    fPrefaulted = 0;
+    return;
+  }
+  void* grown = std::realloc(fData, size);
+  if (grown == nullptr) throw std::bad_alloc();
+  fData = static_cast<std::uint8_t*>(grown);
+  fSize = size;
+  fPrefaulted = std::min(fPrefaulted, size);
+}
 
 std::string CannotCreateFileText(const std::string& fileName, int error) {
   return "Cannot create file \"" + fileName + "\". " + SystemErrorText(error);
@@ -85,10 +146,28 @@ std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count) {
   if (count <= 0) return 0;
   const std::int64_t end = fPosition + count;
   if (end > Capacity()) Reserve(std::max(end, Capacity() + Capacity() / 2));
+  fData.PrepareWrite(static_cast<std::size_t>(end));
+  // Bytes between the old end and a position sought past it read as zeros.
+  if (fPosition > fSize) std::memset(fData.data() + fSize, 0, static_cast<std::size_t>(fPosition - fSize));
   std::memcpy(fData.data() + fPosition, buffer, static_cast<std::size_t>(count));
   fPosition = end;
   fSize = std::max(fSize, end);
   return count;
+}
+
+std::uint8_t* TMemoryStream::WriteWindow(std::int64_t count) {
+  const std::int64_t end = fPosition + std::max<std::int64_t>(count, 0);
+  if (end > Capacity()) Reserve(std::max(end, Capacity() + Capacity() / 2));
+  fData.PrepareWrite(static_cast<std::size_t>(end));
+  return fData.data() + fPosition;
+}
+
+void TMemoryStream::Commit(std::int64_t count) {
+  if (count <= 0) return;
+  // A gap between the old end and the position reads as zeros, as with Write.
+  if (fPosition > fSize) std::memset(fData.data() + fSize, 0, static_cast<std::size_t>(fPosition - fSize));
+  fPosition += count;
+  fSize = std::max(fSize, fPosition);
 }
 
 std::int64_t TMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {

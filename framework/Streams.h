@@ -1,6 +1,7 @@
 // Byte streams: the abstract `TStream`, memory and file streams.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +33,35 @@ class TStream {
   std::int64_t CopyFrom(TStream& source, std::int64_t count);
 };
 
+// The storage of a memory stream: a block from malloc that grows with realloc. Large blocks are
+// mapped pages that the C library moves without copying when they grow, and bytes reserved but
+// not yet written take no physical memory, so a stream that grows to N bytes peaks near N.
+class TMemoryBlock {
+ public:
+  TMemoryBlock() = default;
+  TMemoryBlock(const TMemoryBlock& other);
+  TMemoryBlock& operator=(const TMemoryBlock& other);
+  TMemoryBlock(TMemoryBlock&& other) noexcept;
+  TMemoryBlock& operator=(TMemoryBlock&& other) noexcept;
+  ~TMemoryBlock();
+
+  std::uint8_t* data() { return fData; }
+  const std::uint8_t* data() const { return fData; }
+  std::size_t size() const { return fSize; }
+  // Grows or shrinks the block; new bytes are not initialised. Raises std::bad_alloc.
+  void resize(std::size_t size);
+  void clear() { resize(0); }
+  void shrink_to_fit() {}
+  // About to write up to `end`: pages of a large block are faulted in a few MiB at a time with
+  // one call, ahead of the writes, instead of one fault per page. Never beyond `end` + 2 MiB.
+  void PrepareWrite(std::size_t end);
+
+ private:
+  std::uint8_t* fData = nullptr;
+  std::size_t fSize = 0;
+  std::size_t fPrefaulted = 0;
+};
+
 // A stream over a growable block of memory. Growth is amortised; SetSize presizes exactly.
 class TMemoryStream : public TStream {
  public:
@@ -46,6 +76,11 @@ class TMemoryStream : public TStream {
   // Size() without the stream protocol, for const readers.
   std::int64_t DataSize() const { return fSize; }
   void Clear();
+  // Room for `count` bytes at the position, for a producer that fills memory in place (a
+  // socket receive): returns where they go; Size() and Position() change only with Commit.
+  std::uint8_t* WriteWindow(std::int64_t count);
+  // Takes `count` bytes written into the window: the position moves past them.
+  void Commit(std::int64_t count);
   const std::uint8_t* Memory() const { return fData.data(); }
   std::uint8_t* Memory() { return fData.data(); }
 
@@ -58,7 +93,7 @@ class TMemoryStream : public TStream {
  private:
   void Reserve(std::int64_t capacity);
 
-  std::vector<std::uint8_t> fData;
+  TMemoryBlock fData;
   std::int64_t fSize = 0;
   std::int64_t fPosition = 0;
 };

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "framework/Exceptions.h"
@@ -61,4 +62,25 @@ TEST(TFileStreamTest, MemoryStreamRoundTripsThroughAFile) {
   EXPECT_EQ(in.Size(), 70000);
   EXPECT_EQ(in.Memory()[69999], 'y');
   unlink(name);
+}
+
+// Large streams grow by remapping; bytes never written read as zeros, also across growth.
+TEST(TMemoryStreamTest, GapsAndWindowsOfLargeStreams) {
+  TMemoryStream stream;
+  const std::string head(3 << 20, 'h');
+  stream.Write(head.data(), static_cast<std::int64_t>(head.size()));
+  stream.Seek(1 << 20, soEnd);
+  stream.Write("t", 1);
+  ASSERT_EQ(stream.Size(), (4 << 20) + 1);
+  EXPECT_EQ(stream.Memory()[(3 << 20) + 12345], 0);
+  EXPECT_EQ(stream.Memory()[4 << 20], 't');
+
+  std::uint8_t* window = stream.WriteWindow(5 << 20);
+  EXPECT_EQ(stream.Size(), (4 << 20) + 1) << "a window changes nothing until it is committed";
+  std::memset(window, 'w', 5 << 20);
+  stream.Commit(5 << 20);
+  EXPECT_EQ(stream.Size(), (9 << 20) + 1);
+  EXPECT_EQ(stream.Position(), stream.Size());
+  EXPECT_EQ(stream.Memory()[9 << 20], 'w');
+  EXPECT_EQ(stream.Memory()[0], 'h');
 }

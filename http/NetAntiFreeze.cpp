@@ -1,0 +1,50 @@
+#include "http/NetAntiFreeze.h"
+
+namespace {
+
+// Process-wide and touched only from the main thread (the connect thread never pumps).
+TNetMessagePump* gPump = nullptr;
+TNetAntiFreezeBase* gCurrent = nullptr;
+
+}  // namespace
+
+void SetNetMessagePump(TNetMessagePump* pump) {
+  gPump = pump;
+}
+
+TNetMessagePump* NetMessagePump() {
+  return gPump;
+}
+
+TNetAntiFreezeBase::TNetAntiFreezeBase() {
+  gCurrent = this;
+}
+
+TNetAntiFreezeBase::~TNetAntiFreezeBase() {
+  gCurrent = nullptr;
+}
+
+TNetAntiFreezeBase* TNetAntiFreezeBase::Current() {
+  return gCurrent;
+}
+
+bool TNetAntiFreezeBase::ShouldUse() {
+  return gCurrent != nullptr && gPump != nullptr && gPump->IsMainThread() && gCurrent->Active;
+}
+
+void TNetAntiFreezeBase::DoProcess(bool idle, bool override) {
+  if (!ShouldUse())
+    return;
+  if (idle || !gCurrent->OnlyWhenIdle || override)
+    gCurrent->Process();
+}
+
+void TNetAntiFreeze::Process() {
+  if (gPump == nullptr)
+    return;
+  if (ApplicationHasPriority) {
+    gPump->ProcessMessages();
+  } else if (gPump->MessageWaiting()) {
+    gPump->HandleMessage();
+  }
+}

@@ -1,0 +1,51 @@
+// The anti-freeze: keeps the program's message loop running while the client blocks the main
+// thread on the network. The message loop itself belongs to the framework, which installs a
+// `TNetMessagePump`; without one the client never pumps.
+#pragma once
+
+class TNetMessagePump {
+ public:
+  virtual ~TNetMessagePump() = default;
+  // Handles every message that is waiting, then returns.
+  virtual void ProcessMessages() = 0;
+  // True when a message is waiting (it is not removed).
+  virtual bool MessageWaiting() = 0;
+  // Handles exactly one waiting message.
+  virtual void HandleMessage() = 0;
+  // True on the thread that runs the message loop.
+  virtual bool IsMainThread() = 0;
+};
+
+// Installs the pump (nullptr removes it). Not owned.
+void SetNetMessagePump(TNetMessagePump* pump);
+TNetMessagePump* NetMessagePump();
+
+class TNetAntiFreezeBase {
+ public:
+  // Each new anti-freeze becomes the program's current one; destroying any clears it.
+  TNetAntiFreezeBase();
+  virtual ~TNetAntiFreezeBase();
+  TNetAntiFreezeBase(const TNetAntiFreezeBase&) = delete;
+  TNetAntiFreezeBase& operator=(const TNetAntiFreezeBase&) = delete;
+
+  bool Active = true;
+  bool ApplicationHasPriority = true;
+  // Longest wait in milliseconds between two message-processing points while the client waits.
+  int IdleTimeOut = 250;
+  bool OnlyWhenIdle = true;
+
+  virtual void Process() = 0;
+
+  static TNetAntiFreezeBase* Current();
+  // A current anti-freeze exists, it is active, and the caller runs on the main thread.
+  static bool ShouldUse();
+  // Runs the current anti-freeze's Process when it applies and (idle, or not OnlyWhenIdle, or
+  // override).
+  static void DoProcess(bool idle = true, bool override = false);
+};
+
+class TNetAntiFreeze : public TNetAntiFreezeBase {
+ public:
+  // With ApplicationHasPriority every pending message is processed, otherwise at most one.
+  void Process() override;
+};
