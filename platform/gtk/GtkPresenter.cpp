@@ -276,6 +276,7 @@ class TGtkPresenter : public TPresenter {
   }
 
   void Wait(std::optional<TClock::time_point> deadline) override {
+    SyncActivation();
     bool timedOut = false;
     guint timeout = 0;
     if (deadline) {
@@ -441,10 +442,23 @@ class TGtkPresenter : public TPresenter {
       ApplyShape(*top);
     }
     gtk_widget_queue_draw(top->area);
-    if (m.active == hwnd && !gtk_window_is_active(GTK_WINDOW(top->window)) &&
-        gtk_window_get_accept_focus(GTK_WINDOW(top->window)))
-      gtk_window_present(GTK_WINDOW(top->window));
     Placed(hwnd);
+  }
+
+  // Our activation moves the window system's focus: the window manager does not report
+  // activation changes, so they are picked up whenever the loop goes idle.
+  void SyncActivation() {
+    const HWND active = WindowManager().active;
+    if (active == fPresentedActive)
+      return;
+    auto it = fTops.find(active);
+    if (it == fTops.end() || !it->second->shown)
+      return;
+    fPresentedActive = active;
+    GtkWindow* window = GTK_WINDOW(it->second->window);
+    if (!gtk_window_is_active(window) && gtk_window_get_accept_focus(window))
+      gtk_window_present(window);
+    gtk_widget_grab_focus(it->second->area);
   }
 
   static void Placed(HWND hwnd) {
@@ -663,6 +677,8 @@ class TGtkPresenter : public TPresenter {
       TGtkTopWindowFocus(top);
       if (gPresenter)
         gtk_im_context_focus_in(gPresenter->fIm);
+      if (gPresenter)
+        gPresenter->fPresentedActive = hwnd;
       e.callback = [hwnd] {
         auto& m = WindowManager();
         TWindow* w = m.Find(hwnd);
@@ -688,6 +704,7 @@ class TGtkPresenter : public TPresenter {
         SendMessage(hwnd, WM_ACTIVATE, MAKELONG(WA_INACTIVE, 0), 0);
         if (m.active == hwnd) {
           m.active = nullptr;
+          gPresenter->fPresentedActive = nullptr;
           if (m.focus)
             SetFocus(nullptr);
         }
@@ -730,6 +747,7 @@ class TGtkPresenter : public TPresenter {
   std::atomic<bool> fWoken{false};
   std::map<HWND, std::unique_ptr<TGtkTop>> fTops;
   std::vector<HWND> fStacked;
+  HWND fPresentedActive = nullptr;
   TDib fScreenDib;
   GtkIMContext* fIm = nullptr;
   bool fCollecting = false;

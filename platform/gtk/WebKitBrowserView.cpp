@@ -5,7 +5,13 @@
 // in every frame that watches the load events of the frame and inline-frame elements of its
 // document (capturing: load does not bubble) and reports them through a script message handler;
 // an element's load fires for failed frames as well, and a frame's frames finish before it. The
-// page's completion is WebKit's own load-finished, which also follows error pages.
+// page's completion is WebKit's own load-finished, which also follows error pages. A frame whose
+// server never answers fires no load event: the document's own load reports it.
+//
+// Credentials: WebKit's network session keeps the credentials it was given and sends them again
+// to the same server, whatever a later URL says. A navigation with other credentials than the
+// view's session has used therefore starts over in a new view with a session of its own
+// (ephemeral: nothing is written to disk).
 #include <map>
 #include <vector>
 
@@ -24,17 +30,31 @@ namespace {
 constexpr char kHandlerName[] = "p1FrameLoaded";
 constexpr char kFrameScript[] = R"js(
 (function () {
-  function reported(event) {
-    var t = event.target;
-    if (!t || !t.tagName) return;
-    var tag = t.tagName.toLowerCase();
-    if (tag !== 'iframe' && tag !== 'frame') return;
+  function report(element) {
+    if (element.__p1Reported) return;
+    element.__p1Reported = true;
     var url = '';
-    try { url = t.contentWindow.location.href; } catch (e) { url = ''; }
-    if (!url || url === 'about:blank' && t.src) url = t.src || 'about:blank';
+    try { url = element.contentWindow.location.href; } catch (e) { url = ''; }
+    if (!url || (url === 'about:blank' && element.src)) url = element.src || 'about:blank';
     try { window.webkit.messageHandlers.p1FrameLoaded.postMessage(String(url)); } catch (e) {}
   }
-  document.addEventListener('load', reported, true);
+  function isFrame(node) {
+    if (!node || !node.tagName) return false;
+    var tag = node.tagName.toLowerCase();
+    return tag === 'iframe' || tag === 'frame';
+  }
+  // A frame's element sees its load event, later loads in it included.
+  document.addEventListener('load', function (event) {
+    if (!isFrame(event.target)) return;
+    event.target.__p1Reported = false;
+    report(event.target);
+  }, true);
+  // A frame whose server never answered fires no load event of its own; it is complete when
+  // its document is, just before it.
+  window.addEventListener('load', function () {
+    var frames = document.querySelectorAll('iframe, frame');
+    for (var i = 0; i < frames.length; i++) report(frames[i]);
+  });
 })();
 )js";
 
@@ -52,22 +72,7 @@ std::vector<TWebKitBrowserView*> gViews;  // creation order: later views lie abo
 class TWebKitBrowserView : public TBrowserView {
  public:
   TWebKitBrowserView() {
-    fContent = webkit_user_content_manager_new();
-    WebKitUserScript* script =
-        webkit_user_script_new(kFrameScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(fContent, script);
-    webkit_user_script_unref(script);
-    webkit_user_content_manager_register_script_message_handler(fContent, kHandlerName);
-    g_signal_connect(fContent, "script-message-received::p1FrameLoaded",
-                     G_CALLBACK(&TWebKitBrowserView::OnFrameLoaded), this);
-    fView =
-        GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", fContent, nullptr));
-    g_object_ref_sink(fView);
-    g_signal_connect(fView, "load-changed", G_CALLBACK(&TWebKitBrowserView::OnLoadChanged), this);
-    g_signal_connect(fView, "authenticate", G_CALLBACK(&TWebKitBrowserView::OnAuthenticate), this);
-    g_signal_connect(fView, "script-dialog", G_CALLBACK(&TWebKitBrowserView::OnScriptDialog), this);
-    g_signal_connect(fView, "decide-policy", G_CALLBACK(&TWebKitBrowserView::OnDecidePolicy), this);
+    CreateView();
     gViews.push_back(this);
     gtkhost::AddPlacementListener(this, [this](HWND) { Place(); });
   }
@@ -75,13 +80,7 @@ class TWebKitBrowserView : public TBrowserView {
   ~TWebKitBrowserView() override {
     gtkhost::RemovePlacementListener(this);
     std::erase(gViews, this);
-    g_signal_handlers_disconnect_by_data(fView, this);
-    g_signal_handlers_disconnect_by_data(fContent, this);
-    if (GtkWidget* parent = gtk_widget_get_parent(fView))
-      gtk_container_remove(GTK_CONTAINER(parent), fView);
-    gtk_widget_destroy(fView);
-    g_object_unref(fView);
-    g_object_unref(fContent);
+    DestroyView();
   }
 
   void Navigate(const std::string& url) override {
@@ -106,6 +105,11 @@ class TWebKitBrowserView : public TBrowserView {
       OnBeforeNavigate(target, &cancel);
       if (cancel)
         return;
+    }
+    if (fHasCredentials && !fSessionCredentials.empty() && fSessionCredentials != CredentialKey()) {
+      DestroyView();
+      CreateView();
+      Place();
     }
     fOwnNavigation = target;
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(fView), target.c_str());
@@ -170,6 +174,44 @@ class TWebKitBrowserView : public TBrowserView {
   }
 
  private:
+  void CreateView() {
+    fContent = webkit_user_content_manager_new();
+    WebKitUserScript* script =
+        webkit_user_script_new(kFrameScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(fContent, script);
+    webkit_user_script_unref(script);
+    webkit_user_content_manager_register_script_message_handler(fContent, kHandlerName);
+    g_signal_connect(fContent, "script-message-received::p1FrameLoaded",
+                     G_CALLBACK(&TWebKitBrowserView::OnFrameLoaded), this);
+    fView = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", fContent,
+                                    "is-ephemeral", TRUE, nullptr));
+    g_object_ref_sink(fView);
+    g_signal_connect(fView, "load-changed", G_CALLBACK(&TWebKitBrowserView::OnLoadChanged), this);
+    g_signal_connect(fView, "authenticate", G_CALLBACK(&TWebKitBrowserView::OnAuthenticate), this);
+    g_signal_connect(fView, "script-dialog", G_CALLBACK(&TWebKitBrowserView::OnScriptDialog), this);
+    g_signal_connect(fView, "decide-policy", G_CALLBACK(&TWebKitBrowserView::OnDecidePolicy), this);
+    fSessionCredentials.clear();
+    fPlaced = {};
+  }
+
+  void DestroyView() {
+    g_signal_handlers_disconnect_by_data(fView, this);
+    g_signal_handlers_disconnect_by_data(fContent, this);
+    if (GtkWidget* parent = gtk_widget_get_parent(fView))
+      gtk_container_remove(GTK_CONTAINER(parent), fView);
+    gtk_widget_destroy(fView);
+    g_object_unref(fView);
+    g_object_unref(fContent);
+    fView = nullptr;
+    fContent = nullptr;
+  }
+
+  std::string CredentialKey() const {
+    return fCredentialHost + ":" + std::to_string(fCredentialPort) + "\n" + fUser + "\n" +
+           fPassword;
+  }
+
   void Complete(const std::string& url, bool isPage) {
     fEvents.Post([this, url = Shown(url), isPage] {
       if (OnDocumentComplete)
@@ -195,7 +237,7 @@ class TWebKitBrowserView : public TBrowserView {
   }
 
   // Credentials of the navigated URL answer the server of that URL once per load; a second
-  // challenge means they were wrong: cancelling then shows the server's own 401 page.
+  // challenge means they were wrong: the server's own 401 page is shown then.
   static gboolean OnAuthenticate(WebKitWebView*, WebKitAuthenticationRequest* request,
                                  TWebKitBrowserView* self) {
     const char* host = webkit_authentication_request_get_host(request);
@@ -203,10 +245,13 @@ class TWebKitBrowserView : public TBrowserView {
         self->fHasCredentials && host && self->fCredentialHost == host &&
         static_cast<int>(webkit_authentication_request_get_port(request)) == self->fCredentialPort;
     if (!ours || webkit_authentication_request_is_retry(request) || self->fAuthAttempts > 4) {
-      webkit_authentication_request_cancel(request);
+      // Going on without credentials lets the server's 401 answer load as the page; a cancel
+      // would end in an empty view.
+      webkit_authentication_request_authenticate(request, nullptr);
       return TRUE;
     }
     ++self->fAuthAttempts;
+    self->fSessionCredentials = self->CredentialKey();
     WebKitCredential* credential = webkit_credential_new(
         self->fUser.c_str(), self->fPassword.c_str(), WEBKIT_CREDENTIAL_PERSISTENCE_FOR_SESSION);
     webkit_authentication_request_authenticate(request, credential);
@@ -270,6 +315,7 @@ class TWebKitBrowserView : public TBrowserView {
   int fCredentialPort = 0;
   int fAuthAttempts = 0;
   std::string fOwnNavigation;
+  std::string fSessionCredentials;  // what the view's network session has been given
   TBrowserEvents fEvents;
 };
 

@@ -1,0 +1,254 @@
+// Real windows on a private X server: typing into an edit control, the WebKit view's
+// completions for a page with frames, and credentials in the URL.
+#include "platform/gtk/GtkPresenter.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <set>
+
+#include "platform/Dib.h"
+#include "platform/Window.h"
+#include "platform/WindowManager.h"
+#include "platform/browser/BrowserView.h"
+#include "platform/browser/Url.h"
+#include "platform/gtk/GtkHost.h"
+#include "tests/platform/browser/LoopbackServer.h"
+#include "tests/platform/gtk/XvfbFixture.h"
+
+// X headers last: they define macros (None, Bool, Status) that our headers must not see.
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+
+namespace {
+
+TXvfb& Server() {
+  static TXvfb xvfb;
+  return xvfb;
+}
+
+LRESULT PlainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+class GtkPresenterTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(Server().Running()) << "Xvfb did not start";
+    const char* argv[] = {"test"};
+    ASSERT_TRUE(InstallPresenter(1, argv)) << "no GTK display on " << Server().Display();
+  }
+
+  void SetUp() override {
+    WNDCLASS existing;
+    if (!GetClassInfo(nullptr, "GuiTestWindow", &existing)) {
+      WNDCLASS wc;
+      wc.lpfnWndProc = PlainProc;
+      wc.lpszClassName = "GuiTestWindow";
+      wc.hbrBackground = COLOR_BTNFACE + 1;
+      ASSERT_NE(RegisterClass(wc), 0);
+    }
+  }
+
+  HWND MakeTop(const TRect& r) {
+    HWND top = CreateWindowEx(0, "GuiTestWindow", "Gui test",
+                              WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, r.Left, r.Top,
+                              r.Width(), r.Height(), nullptr, nullptr, nullptr, nullptr);
+    fWindows.push_back(top);
+    return top;
+  }
+  void TearDown() override {
+    for (HWND h : fWindows)
+      DestroyWindow(h);
+    Pump([] { return false; }, 100);
+  }
+
+  // Runs the message loop until done() or the time is up; returns done().
+  static bool Pump(const std::function<bool()>& done, int milliseconds) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    const std::uintptr_t timer = SetTimer(nullptr, 0, 10, nullptr);
+    MSG msg;
+    while (!done() && std::chrono::steady_clock::now() < deadline &&
+           GetMessage(&msg, nullptr, 0, 0) > 0) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+    KillTimer(nullptr, timer);
+    return done();
+  }
+
+  static TColor ScreenPixel(int x, int y) {
+    TDib* screen = WindowManager().Presenter().ScreenBuffer();
+    const std::uint8_t* p = screen->Row(y) + x * 4;
+    return RGB(p[2], p[1], p[0]);
+  }
+
+  std::vector<HWND> fWindows;
+};
+
+TEST_F(GtkPresenterTest, TypedKeysReachTheFocusedEdit) {
+  HWND top = MakeTop({100, 100, 500, 300});
+  HWND edit = CreateWindowEx(0, "edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 20, 300, 24, top,
+                             nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  SetActiveWindow(top);
+  SetFocus(edit);
+  ASSERT_TRUE(Pump([&] { return gtkhost::ContainerOf(top) != nullptr; }, 2000));
+  GtkWidget* container = gtkhost::ContainerOf(top);
+  Pump([&] { return gtk_widget_get_mapped(container); }, 2000);
+  Pump([] { return false; }, 200);
+  GdkWindow* gdkWindow = gtk_widget_get_window(container);
+  ASSERT_NE(gdkWindow, nullptr);
+
+  // Shifted and plain keys, through the X server's own keyboard (XTest).
+  Display* x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+  TRect r;
+  GetWindowRect(top, &r);
+  XTestFakeMotionEvent(x, -1, r.Left + 60, r.Top + 60, 0);
+  const unsigned shift = XKeysymToKeycode(x, XK_Shift_L);
+  const KeySym keys[] = {XK_h, XK_i, XK_space, XK_4, XK_2};
+  for (KeySym key : keys) {
+    const unsigned code = XKeysymToKeycode(x, key);
+    ASSERT_NE(code, 0u);
+    if (key == XK_h)
+      XTestFakeKeyEvent(x, shift, True, 0);
+    XTestFakeKeyEvent(x, code, True, 0);
+    XTestFakeKeyEvent(x, code, False, 0);
+    if (key == XK_h)
+      XTestFakeKeyEvent(x, shift, False, 0);
+  }
+  XFlush(x);
+  EXPECT_TRUE(Pump([&] { return GetWindowTextOf(edit) == "Hi 42"; }, 5000))
+      << "edit holds \"" << GetWindowTextOf(edit) << "\"";
+  EXPECT_EQ(GetFocus(), edit);
+
+  // The window shows our surface where our window manager put it.
+  EXPECT_EQ(ScreenPixel(r.Left + 10, r.Bottom - 10),
+            static_cast<TColor>(GetSysColor(COLOR_BTNFACE)));
+}
+
+struct TCompleted {
+  std::string url;
+  bool isPage;
+};
+
+TEST_F(GtkPresenterTest, PageWithFramesShowsAndCompletesEveryFrameBeforeThePage) {
+  TLoopbackServer server;
+  const std::string base = "http://" + server.Base();
+  const std::string refused =
+      "http://127.0.0.1:" + std::to_string(TLoopbackServer::ClosedPort()) + "/gone.htm";
+  server.Answer("/page.htm", {200,
+                              "<html><body style='margin:0;background:#00ff00'>"
+                              "<iframe src='ok.htm' width=200 height=100></iframe>"
+                              "<iframe src='/missing.htm' width=200 height=100></iframe>"
+                              "<iframe src='" +
+                                  refused +
+                                  "' width=200 height=100></iframe>"
+                                  "</body></html>"});
+  server.Answer("/ok.htm", {200, "<html><body style='background:#0000ff'>ok</body></html>"});
+
+  HWND top = MakeTop({50, 50, 750, 550});
+  std::unique_ptr<TBrowserView> view = CreateBrowserView();
+  std::vector<TCompleted> seen;
+  bool pageDone = false;
+  view->OnDocumentComplete = [&](const std::string& url, bool isPage) {
+    seen.push_back({url, isPage});
+    pageDone = pageDone || isPage;
+  };
+  view->SetSilent(true);
+  view->SetBounds(top, {10, 10, 660, 450});
+  view->Navigate(base + "/page.htm");
+  ASSERT_TRUE(Pump([&] { return pageDone; }, 20000));
+  Pump([] { return false; }, 500);  // late notifications would show up here
+
+  ASSERT_FALSE(seen.empty());
+  EXPECT_TRUE(seen.back().isPage);
+  EXPECT_EQ(seen.back().url, base + "/page.htm");
+  std::multiset<std::string> frames;
+  for (size_t i = 0; i + 1 < seen.size(); ++i) {
+    EXPECT_FALSE(seen[i].isPage) << seen[i].url;
+    frames.insert(seen[i].url);
+  }
+  EXPECT_EQ(frames, (std::multiset<std::string>{base + "/ok.htm", base + "/missing.htm", refused}));
+
+  std::system("import -window root gtk_frames.png");
+  // The page's background lies inside the view, below its frames.
+  TPoint origin{10, 10};
+  ClientToScreen(top, &origin);
+  EXPECT_EQ(ScreenPixel(origin.X + 600, origin.Y + 400), RGB(0, 255, 0));
+}
+
+TEST_F(GtkPresenterTest, UrlCredentialsAuthenticateAndAWrongPasswordShowsThe401Page) {
+  TLoopbackServer server;
+  server.RequireBasic(BasicCredentials("root", "dream"),
+                      "<html><body style='background:#ff0000'>denied</body></html>");
+  server.Answer("/body", {200, "<html><body style='background:#0000ff'>zap</body></html>"});
+
+  HWND top = MakeTop({60, 60, 560, 460});
+  std::unique_ptr<TBrowserView> view = CreateBrowserView();
+  std::vector<TCompleted> seen;
+  view->OnDocumentComplete = [&](const std::string& url, bool isPage) {
+    seen.push_back({url, isPage});
+  };
+  view->SetSilent(true);
+  view->SetBounds(top, {10, 10, 410, 310});
+  TPoint inside{200, 200};
+  ClientToScreen(top, &inside);
+  // Windows on the screen other than ours: a login dialog would be one.
+  auto foreignWindows = [&] {
+    int count = 0;
+    GList* all = gtk_window_list_toplevels();
+    for (GList* i = all; i; i = i->next)
+      if (gtk_widget_get_mapped(GTK_WIDGET(i->data)) &&
+          GTK_WIDGET(i->data) != gtk_widget_get_toplevel(gtkhost::ContainerOf(top)))
+        ++count;
+    g_list_free(all);
+    return count;
+  };
+
+  view->Navigate("http://root:dream@" + server.Base() + "/body");
+  ASSERT_TRUE(Pump([&] { return !seen.empty(); }, 20000));
+  Pump([&] { return ScreenPixel(inside.X, inside.Y) == RGB(0, 0, 255); }, 3000);
+  EXPECT_EQ(ScreenPixel(inside.X, inside.Y), RGB(0, 0, 255));
+  EXPECT_EQ(seen.back().url, "http://" + server.Base() + "/body");
+  bool sawCredentials = false;
+  for (const std::string& r : server.Requests())
+    sawCredentials |=
+        r.find("Authorization: Basic " + BasicCredentials("root", "dream")) != std::string::npos;
+  EXPECT_TRUE(sawCredentials);
+
+  seen.clear();
+  view->Navigate("http://root:wrong@" + server.Base() + "/body");
+  ASSERT_TRUE(Pump([&] { return !seen.empty(); }, 20000));
+  Pump([&] { return ScreenPixel(inside.X, inside.Y) == RGB(255, 0, 0); }, 3000);
+  std::system("import -window root gtk_401.png");
+  std::string trace;
+  for (const std::string& r : server.Requests())
+    trace += r.substr(0, r.find("\r\n")) +
+             (r.find("Authorization") != std::string::npos ? " +auth" : "") + "\n";
+  for (const TCompleted& c : seen)
+    trace += "completed " + c.url + "\n";
+  EXPECT_EQ(ScreenPixel(inside.X, inside.Y), RGB(255, 0, 0)) << trace;
+  EXPECT_EQ(seen.back().url, "http://" + server.Base() + "/body") << trace;
+  for (const TCompleted& c : seen)
+    EXPECT_EQ(c.url.find("wrong"), std::string::npos) << c.url;
+  // No dialog window appeared.
+  EXPECT_EQ(foreignWindows(), 0);
+}
+
+TEST(PresenterChoiceTest, HeadlessWhenAskedOnTheCommandLineOrByTheEnvironment) {
+  const char* plain[] = {"p1", "--other"};
+  const char* asked[] = {"p1", "--headless"};
+  ::unsetenv("PROJECT1_HEADLESS");
+  EXPECT_FALSE(HeadlessRequested(2, plain));
+  EXPECT_TRUE(HeadlessRequested(2, asked));
+  ::setenv("PROJECT1_HEADLESS", "1", 1);
+  EXPECT_TRUE(HeadlessRequested(2, plain));
+  ::setenv("PROJECT1_HEADLESS", "0", 1);
+  EXPECT_FALSE(HeadlessRequested(2, plain));
+  ::unsetenv("PROJECT1_HEADLESS");
+}
+
+}  // namespace
