@@ -9,8 +9,10 @@
 #include <set>
 
 #include "platform/Dib.h"
+#include "platform/Gdi.h"
 #include "platform/Window.h"
 #include "platform/WindowManager.h"
+#include "platform/WindowPaint.h"
 #include "platform/browser/BrowserView.h"
 #include "platform/browser/Url.h"
 #include "platform/gtk/GtkHost.h"
@@ -83,6 +85,22 @@ class GtkPresenterTest : public ::testing::Test {
     TDib* screen = WindowManager().Presenter().ScreenBuffer();
     const std::uint8_t* p = screen->Row(y) + x * 4;
     return RGB(p[2], p[1], p[0]);
+  }
+
+  static Display* X() { return gdk_x11_display_get_xdisplay(gdk_display_get_default()); }
+  static void Click(TPoint p) {
+    XTestFakeMotionEvent(X(), -1, p.X, p.Y, 0);
+    XTestFakeButtonEvent(X(), 1, True, 0);
+    XTestFakeButtonEvent(X(), 1, False, 0);
+    XFlush(X());
+  }
+  bool WaitShown(HWND top) {
+    if (!Pump([&] { return gtkhost::ContainerOf(top) != nullptr; }, 2000))
+      return false;
+    GtkWidget* container = gtkhost::ContainerOf(top);
+    const bool mapped = Pump([&] { return gtk_widget_get_mapped(container); }, 2000);
+    Pump([] { return false; }, 200);
+    return mapped;
   }
 
   std::vector<HWND> fWindows;
@@ -236,6 +254,95 @@ TEST_F(GtkPresenterTest, UrlCredentialsAuthenticateAndAWrongPasswordShowsThe401P
     EXPECT_EQ(c.url.find("wrong"), std::string::npos) << c.url;
   // No dialog window appeared.
   EXPECT_EQ(foreignWindows(), 0);
+}
+
+TEST_F(GtkPresenterTest, ClicksMoveTheFocusAndInputMethodTextArrivesAsUtf8) {
+  HWND top = MakeTop({100, 100, 500, 300});
+  HWND first = CreateWindowEx(0, "edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 20, 300, 24,
+                              top, nullptr, nullptr, nullptr);
+  HWND second = CreateWindowEx(0, "edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 60, 300, 24,
+                               top, nullptr, nullptr, nullptr);
+  SetActiveWindow(top);
+  SetFocus(first);
+  ASSERT_TRUE(WaitShown(top));
+  TPoint inSecond{100, 72};
+  ClientToScreen(top, &inSecond);
+  Click(inSecond);
+  ASSERT_TRUE(Pump([&] { return GetFocus() == second; }, 3000));
+
+  // A key that types a character outside ASCII: the keyboard map gets one for the test.
+  const int spare = XKeysymToKeycode(X(), XK_F12);
+  ASSERT_NE(spare, 0);
+  KeySym umlaut = XK_adiaeresis;
+  XChangeKeyboardMapping(X(), spare, 1, &umlaut, 1);
+  XSync(X(), False);
+  Pump([] { return false; }, 300);  // GTK reloads the keymap
+  XTestFakeKeyEvent(X(), spare, True, 0);
+  XTestFakeKeyEvent(X(), spare, False, 0);
+  const unsigned code = XKeysymToKeycode(X(), XK_x);
+  XTestFakeKeyEvent(X(), code, True, 0);
+  XTestFakeKeyEvent(X(), code, False, 0);
+  XFlush(X());
+  EXPECT_TRUE(Pump([&] { return GetWindowTextOf(second) == "\xC3\xA4x"; }, 5000))
+      << "edit holds \"" << GetWindowTextOf(second) << "\"";
+  EXPECT_EQ(GetWindowTextOf(first), "");
+  KeySym back = XK_F12;
+  XChangeKeyboardMapping(X(), spare, 1, &back, 1);
+  XSync(X(), False);
+}
+
+TEST_F(GtkPresenterTest, RegionShapesTheWindowAndCloseRequestClosesIt) {
+  HWND top = MakeTop({200, 200, 400, 400});
+  SetWindowRgn(top, CreateEllipticRgn(0, 0, 200, 200), TRUE);
+  ASSERT_TRUE(WaitShown(top));
+  GtkWidget* window = gtk_widget_get_toplevel(gtkhost::ContainerOf(top));
+  // Inside the ellipse the frame's face shows; its corner shows the empty screen (black).
+  EXPECT_EQ(ScreenPixel(300, 360), static_cast<TColor>(GetSysColor(COLOR_BTNFACE)));
+  EXPECT_EQ(ScreenPixel(203, 203), RGB(0, 0, 0));
+
+  // The window system's close request goes through the system command to destruction.
+  static bool systemClose;
+  systemClose = false;
+  SetWindowLongPtr(top, GWL_WNDPROC,
+                   reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+                     if (m == WM_SYSCOMMAND && (w & 0xFFF0) == SC_CLOSE)
+                       systemClose = true;
+                     return DefWindowProc(h, m, w, l);
+                   }));
+  gtk_window_close(GTK_WINDOW(window));
+  EXPECT_TRUE(Pump([&] { return !IsWindow(top); }, 3000));
+  EXPECT_TRUE(systemClose);
+  EXPECT_EQ(gtkhost::ContainerOf(top), nullptr);
+  Pump([] { return false; }, 200);
+  EXPECT_EQ(ScreenPixel(300, 300), RGB(0, 0, 0));
+}
+
+TEST_F(GtkPresenterTest, TheLaterViewLiesOverTheEarlierUntilHidden) {
+  TLoopbackServer server;
+  server.Answer("/red", {200, "<html><body style='background:#ff0000'></body></html>"});
+  server.Answer("/blue", {200, "<html><body style='background:#0000ff'></body></html>"});
+  HWND top = MakeTop({40, 40, 540, 440});
+  std::unique_ptr<TBrowserView> under = CreateBrowserView();
+  std::unique_ptr<TBrowserView> over = CreateBrowserView();
+  int pages = 0;
+  under->OnDocumentComplete = [&](const std::string&, bool isPage) { pages += isPage; };
+  over->OnDocumentComplete = under->OnDocumentComplete;
+  under->SetBounds(top, {8, 8, 400, 300});
+  over->SetBounds(top, {10, 10, 400, 300});
+  under->Navigate("http://" + server.Base() + "/red");
+  over->Navigate("http://" + server.Base() + "/blue");
+  ASSERT_TRUE(Pump([&] { return pages == 2; }, 20000));
+  TPoint middle{200, 150};
+  ClientToScreen(top, &middle);
+  EXPECT_TRUE(Pump([&] { return ScreenPixel(middle.X, middle.Y) == RGB(0, 0, 255); }, 3000));
+  over->SetVisible(false);
+  EXPECT_TRUE(Pump([&] { return ScreenPixel(middle.X, middle.Y) == RGB(255, 0, 0); }, 3000));
+  // The view moves with its window.
+  SetWindowPos(top, nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  middle = {200, 150};
+  ClientToScreen(top, &middle);
+  EXPECT_TRUE(Pump([&] { return ScreenPixel(middle.X, middle.Y) == RGB(255, 0, 0); }, 3000));
+  std::system("import -window root gtk_views.png");
 }
 
 TEST(PresenterChoiceTest, HeadlessWhenAskedOnTheCommandLineOrByTheEnvironment) {
