@@ -14,7 +14,7 @@ bool ButtonEnabled(const TWindow& w, LRESULT hit) {
   if (hit == HTMAXBUTTON)
     return (w.style & WS_MAXIMIZEBOX) != 0;
   if (hit == HTCLOSE)
-    return !(w.cls->style & CS_NOCLOSE);
+    return !(w.cls->style & CS_NOCLOSE) && !wm::SystemCloseDisabled(w.handle);
   return true;
 }
 

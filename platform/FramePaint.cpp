@@ -205,6 +205,33 @@ HFONT GetMessageFont() {
   return font;
 }
 
+BOOL SystemParametersInfo(UINT action, UINT, void* data, UINT) {
+  if (!data)
+    return 0;
+  if (action == SPI_GETWORKAREA)
+    return SystemParametersInfoWorkArea(static_cast<TRect*>(data));
+  if (action != SPI_GETNONCLIENTMETRICS)
+    return 0;
+  auto* ncm = static_cast<NONCLIENTMETRICS*>(data);
+  if (ncm->cbSize != sizeof(NONCLIENTMETRICS))
+    return 0;
+  ncm->iBorderWidth = 1;
+  ncm->iScrollWidth = GetSystemMetrics(SM_CXVSCROLL);
+  ncm->iScrollHeight = GetSystemMetrics(SM_CYHSCROLL);
+  ncm->iCaptionWidth = GetSystemMetrics(SM_CXSIZE);
+  ncm->iCaptionHeight = GetSystemMetrics(SM_CYCAPTION) - 1;
+  ncm->iSmCaptionWidth = GetSystemMetrics(SM_CXSMSIZE);
+  ncm->iSmCaptionHeight = GetSystemMetrics(SM_CYSMCAPTION) - 1;
+  ncm->iMenuWidth = GetSystemMetrics(SM_CXMENUSIZE);
+  ncm->iMenuHeight = GetSystemMetrics(SM_CYMENUSIZE);
+  GetObject(GetCaptionFont(), sizeof(LOGFONT), &ncm->lfCaptionFont);
+  GetObject(GetCaptionFont(), sizeof(LOGFONT), &ncm->lfSmCaptionFont);
+  GetObject(GetMessageFont(), sizeof(LOGFONT), &ncm->lfMenuFont);
+  GetObject(GetMessageFont(), sizeof(LOGFONT), &ncm->lfStatusFont);
+  GetObject(GetMessageFont(), sizeof(LOGFONT), &ncm->lfMessageFont);
+  return 1;
+}
+
 // --- icons -------------------------------------------------------------------------------------
 
 HICON CreateIconFromDib(const TDib& picture) {
@@ -432,8 +459,8 @@ void PaintDefaultFrame(HWND hwnd, HDC dc) {
     SelectObject(dc, oldFont);
     const LRESULT pressed = w->paint.pressedButton;
     const bool zoomed = w->style & WS_MAXIMIZE;
-    DrawCaptionButton(dc, l.close, HTCLOSE, pressed == HTCLOSE, !(w->cls->style & CS_NOCLOSE),
-                      zoomed);
+    DrawCaptionButton(dc, l.close, HTCLOSE, pressed == HTCLOSE,
+                      !(w->cls->style & CS_NOCLOSE) && !SystemCloseDisabled(hwnd), zoomed);
     DrawCaptionButton(dc, l.maximize, HTMAXBUTTON, pressed == HTMAXBUTTON, l.maximizeEnabled,
                       zoomed);
     DrawCaptionButton(dc, l.minimize, HTMINBUTTON, pressed == HTMINBUTTON, l.minimizeEnabled,

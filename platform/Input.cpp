@@ -212,6 +212,11 @@ bool ConvertInput(const TInputEvent& event, MSG* out) {
   *out = MSG{};
   switch (event.kind) {
     case K::Callback:
+      // A script step looks at the screen as the user would: after pending paints.
+      while (HWND h = FindWindowToPaint(nullptr)) {
+        Send(h, WM_PAINT, 0, 0);
+        ValidateAfterPaint(h);
+      }
       if (event.callback)
         event.callback();
       return false;

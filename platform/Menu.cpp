@@ -739,6 +739,14 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
 
 namespace wm {
 
+bool SystemCloseDisabled(HWND hwnd) {
+  auto it = SystemMenus().find(hwnd);
+  if (it == SystemMenus().end())
+    return false;
+  const UINT state = GetMenuState(it->second, static_cast<UINT>(SC_CLOSE), MF_BYCOMMAND);
+  return state != static_cast<UINT>(-1) && (state & (MF_GRAYED | MF_DISABLED));
+}
+
 void ShowSystemMenu(HWND hwnd, TPoint screen) {
   TWindow* w = WindowManager().Find(hwnd);
   if (!w)
@@ -754,7 +762,8 @@ void ShowSystemMenu(HWND hwnd, TPoint screen) {
   enable(SC_SIZE, (style & WS_THICKFRAME) && !minimized && !maximized);
   enable(SC_MINIMIZE, (style & WS_MINIMIZEBOX) && !minimized);
   enable(SC_MAXIMIZE, (style & WS_MAXIMIZEBOX) && !maximized);
-  enable(SC_CLOSE, !(w->cls->style & CS_NOCLOSE));
+  if (w->cls->style & CS_NOCLOSE)
+    enable(SC_CLOSE, false);
   const UINT chosen = RunMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN, screen.X, screen.Y, hwnd, true);
   if (chosen && IsWindow(hwnd))
     SendMessage(hwnd, WM_SYSCOMMAND, chosen, MAKELPARAM(screen.X, screen.Y));

@@ -333,6 +333,10 @@ void MoveSizeLoop(HWND hwnd, WPARAM command, TPoint start) {
   const bool moving = (command & 0xFFF0) == SC_MOVE;
   const int n = static_cast<int>(command & 0x0F);
   const TEdges edges = EdgesOf(n);
+  // A mouse-started loop runs while the button is held; a command sent without a press held
+  // (from a program) has nothing to follow.
+  if (n != 0 && GetKeyState(VK_LBUTTON) >= 0)
+    return;
   if (m.CallHook(HCBT_MOVESIZE, reinterpret_cast<WPARAM>(hwnd), 0))
     return;
   // Positions are in the parent's client coordinates, as SetWindowPos takes them.
@@ -405,7 +409,7 @@ void MoveSizeLoop(HWND hwnd, WPARAM command, TPoint start) {
 // on it carries out its command.
 void TrackCaptionButton(HWND hwnd, LRESULT button) {
   auto& m = WindowManager();
-  if (!m.Find(hwnd))
+  if (!m.Find(hwnd) || GetKeyState(VK_LBUTTON) >= 0)
     return;
   SetCapture(hwnd);
   SetPressedCaptionButton(hwnd, button);

@@ -492,7 +492,10 @@ void SendDestroy(HWND hwnd) {
     if (!cw || cw->destroying)
       continue;
     cw->destroying = true;
-    SendDestroy(c);
+    // Hooks hear of every window that goes, children included; they cannot keep a child.
+    m.CallHook(HCBT_DESTROYWND, reinterpret_cast<WPARAM>(c), 0);
+    if (m.Find(c))
+      SendDestroy(c);
   }
 }
 

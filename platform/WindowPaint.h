@@ -92,6 +92,30 @@ BOOL DrawEdge(HDC dc, TRect* rect, UINT edge, UINT flags);
 HFONT GetCaptionFont();
 HFONT GetMessageFont();
 
+// The classic record of the non-client metrics: 340 bytes, fonts as LOGFONT.
+struct NONCLIENTMETRICS {
+  UINT cbSize = sizeof(NONCLIENTMETRICS);
+  int iBorderWidth = 0;
+  int iScrollWidth = 0;
+  int iScrollHeight = 0;
+  int iCaptionWidth = 0;
+  int iCaptionHeight = 0;
+  LOGFONT lfCaptionFont{};
+  int iSmCaptionWidth = 0;
+  int iSmCaptionHeight = 0;
+  LOGFONT lfSmCaptionFont{};
+  int iMenuWidth = 0;
+  int iMenuHeight = 0;
+  LOGFONT lfMenuFont{};
+  LOGFONT lfStatusFont{};
+  LOGFONT lfMessageFont{};
+};
+static_assert(sizeof(NONCLIENTMETRICS) == 340);
+
+// SPI_GETWORKAREA fills a TRect; SPI_GETNONCLIENTMETRICS a NONCLIENTMETRICS whose cbSize is
+// 340. Other actions, and a wrong cbSize, fail with 0.
+BOOL SystemParametersInfo(UINT action, UINT param, void* data, UINT winIni);
+
 // Icons are 32 bpp pictures with alpha. LoadIcon knows the system icons (IDI_*).
 HICON LoadIcon(HINSTANCE instance, int resourceId);
 HICON CreateIconFromDib(const TDib& picture);
@@ -119,6 +143,8 @@ void PaintDefaultFrame(HWND hwnd, HDC dc);
 void SetPressedCaptionButton(HWND hwnd, LRESULT button);
 void TrackCaptionButton(HWND hwnd, LRESULT button);
 void ShowSystemMenu(HWND hwnd, TPoint screen);
+// The window's system menu has its close item grayed (the close box is then disabled too).
+bool SystemCloseDisabled(HWND hwnd);
 // Draws the standard scroll bars of a window (WS_HSCROLL / WS_VSCROLL) in its window DC.
 void PaintStandardScrollBars(HWND hwnd, HDC windowDC, const TFrameLayout& layout);
 // Default handling of a press on a standard scroll bar.

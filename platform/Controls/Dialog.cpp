@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/Controls/Controls.h"
+#include "platform/Menu.h"
 #include "platform/NonClient.h"
 #include "platform/WindowManager.h"
 
@@ -224,6 +225,9 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
     s->defaultId = buttons[defaultIndex].id;
     s->cancelId = cancelId;
   }
+  // Without a button that cancels, the box cannot be closed: its close item and box are grayed.
+  if (!cancelId)
+    EnableMenuItem(GetSystemMenu(dialog, FALSE), static_cast<UINT>(SC_CLOSE), MF_GRAYED);
   if (iconId) {
     HWND icon = CreateWindowEx(0, "static", "", WS_CHILD | WS_VISIBLE | SS_ICON, kMargin, kMargin,
                                kIconSize, kIconSize, dialog, reinterpret_cast<HMENU>(kIconStaticId),

@@ -142,6 +142,11 @@ void TrackBar(HWND captureWindow, bool vertical, TPoint start, TRectFn barOnScre
   if (part != TPart::Thumb) {
     notify(CodeOf(part), 0);
   }
+  // A press that is not really held (a message sent by a program) acts once and ends.
+  if (GetKeyState(VK_LBUTTON) >= 0) {
+    notify(SB_ENDSCROLL, 0);
+    return;
+  }
   SetCapture(captureWindow);
   ++m.modalDepth;
   const int grab = vertical ? start.Y - g.thumb.Top : start.X - g.thumb.Left;

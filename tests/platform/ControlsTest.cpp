@@ -227,6 +227,21 @@ TEST_F(ControlsTest, MessageBoxIsAModalDialogOfStandardChildren) {
   EXPECT_TRUE(IsWindowEnabled(form));
   EXPECT_EQ(GetActiveWindow(), form);
 
+  // Yes / No has nothing that cancels: the close box is grayed and does nothing.
+  bool closeStayed = false;
+  Screen().Run([&] {
+    HWND yesNo = GetActiveWindow();
+    SendMessage(yesNo, WM_SYSCOMMAND, SC_CLOSE, 0);
+    closeStayed = IsWindow(yesNo) != 0;
+    EXPECT_TRUE(
+        GetMenuState(GetSystemMenu(yesNo, FALSE), static_cast<UINT>(SC_CLOSE), MF_BYCOMMAND) &
+        MF_GRAYED);
+    Screen().KeyPress(VK_TAB);
+    Screen().KeyPress(VK_RETURN);
+  });
+  EXPECT_EQ(MessageBox(form, "Install?", "Confirm", MB_YESNO), IDNO);
+  EXPECT_TRUE(closeStayed);
+
   // A nested modal loop: a second box opened from inside the first.
   int inner = 0;
   Screen().Run([&] {
@@ -334,6 +349,36 @@ TEST_F(ControlsTest, SystemMenuOpensWithAltSpaceAndCarriesOutTheCommand) {
   });
   Pump();
   EXPECT_FALSE(IsWindow(form));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> gCreatedClasses;
+HHOOK gCreationHook;
+LRESULT RecordCreation(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND)
+    gCreatedClasses.push_back(GetClassNameOf(reinterpret_cast<HWND>(wParam)));
+  return CallNextHookEx(gCreationHook, code, wParam, lParam);
+}
+
+// The system's own windows are created through the thread's hook, so a hook can attach to
+// them before they show: the message box and its children, and the popup menu window.
+TEST_F(ControlsTest, SystemWindowsAreCreatedThroughTheHook) {
+  gCreatedClasses.clear();
+  gCreationHook = SetWindowsHookEx(WH_CBT, RecordCreation, nullptr, 0);
+  Screen().KeyPress(VK_RETURN);
+  MessageBox(form, "Done", "Information", MB_OK | MB_ICONINFORMATION);
+  EXPECT_EQ(gCreatedClasses, (std::vector<std::string>{"#32770", "static", "static", "button"}));
+  gCreatedClasses.clear();
+  HMENU menu = CreatePopupMenu();
+  AppendMenu(menu, MF_STRING, 1, "Item");
+  Screen().Run([] { Screen().KeyPress(VK_ESCAPE); });
+  TrackPopupMenu(menu, TPM_RETURNCMD, 10, 10, 0, form, nullptr);
+  EXPECT_EQ(gCreatedClasses, (std::vector<std::string>{"#32768"}));
+  UnhookWindowsHookEx(gCreationHook);
+  DestroyMenu(menu);
 }
 
 }  // namespace

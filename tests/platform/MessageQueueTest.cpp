@@ -130,6 +130,7 @@ TEST_F(WmTest, CbtHookSeesCreationActivationAndDestruction) {
   gHook = SetWindowsHookEx(WH_CBT, CALLBACK_Cbt, nullptr, 0);
   ASSERT_NE(gHook, nullptr);
   HWND h = Top({0, 0, 100, 100});
+  HWND child = Child(h, {0, 0, 10, 10});
   ASSERT_GE(gHookLog.size(), 2u);
   EXPECT_EQ(gHookLog[0].code, HCBT_CREATEWND);
   EXPECT_EQ(gHookLog[0].hwnd, h);
@@ -149,6 +150,10 @@ TEST_F(WmTest, CbtHookSeesCreationActivationAndDestruction) {
   ASSERT_FALSE(gHookLog.empty());
   EXPECT_EQ(gHookLog[0].code, HCBT_DESTROYWND);
   EXPECT_EQ(gHookLog[0].hwnd, h);
+  ASSERT_EQ(gHookLog.size(), 2u);  // the child is announced too
+  EXPECT_EQ(gHookLog[1].code, HCBT_DESTROYWND);
+  EXPECT_EQ(gHookLog[1].hwnd, child);
+  EXPECT_TRUE(Received(child, WM_DESTROY));
   EXPECT_TRUE(Received(h, WM_DESTROY));
   EXPECT_TRUE(Received(h, WM_NCDESTROY));
   EXPECT_TRUE(UnhookWindowsHookEx(gHook));

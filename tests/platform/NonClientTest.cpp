@@ -39,6 +39,13 @@ TEST_F(WmTest, ClientAreaFollowsStyleAndMetricsAlone) {
   EXPECT_EQ(GetSystemMetrics(SM_CXFRAME), 4);
   EXPECT_EQ(GetSystemMetrics(SM_CXDLGFRAME), 3);
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+  NONCLIENTMETRICS ncm;
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETNONCLIENTMETRICS, 0, &ncm, 0));
+  EXPECT_EQ(ncm.lfCaptionFont.lfHeight, -11);
+  EXPECT_EQ(ncm.lfCaptionFont.lfWeight, FW_BOLD);
+  EXPECT_EQ(ncm.lfMessageFont.lfWeight, FW_NORMAL);
+  ncm.cbSize = 500;
+  EXPECT_FALSE(SystemParametersInfo(SPI_GETNONCLIENTMETRICS, 0, &ncm, 0));
 }
 
 TEST_F(WmTest, DefaultHitTestGivesCaptionBordersAndButtonsWithOrWithoutSystemMenu) {
