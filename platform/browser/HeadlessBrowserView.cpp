@@ -1,6 +1,8 @@
 #include "platform/browser/HeadlessBrowserView.h"
 
 #include <cctype>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -191,6 +193,17 @@ void THeadlessBrowserView::Navigate(const std::string& url) {
     if (parsed) {
       int budget = kMaxFrames;
       Load(*fetcher, target, 0, &completions, &budget, &page);
+    } else if (!shown.empty() && (shown[0] == '/' || shown.rfind("file://", 0) == 0)) {
+      // A local document (the start page is given as a path): read, frames not followed.
+      std::ifstream file(shown[0] == '/' ? shown : shown.substr(7), std::ios::binary);
+      if (file) {
+        std::ostringstream text;
+        text << file.rdbuf();
+        page.body = text.str();
+        page.status = 200;
+      } else {
+        page.body = BrowserErrorPage(shown, "file not found");
+      }
     } else {
       page.body = BrowserErrorPage(shown, "invalid address");
     }

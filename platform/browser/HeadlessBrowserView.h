@@ -2,7 +2,8 @@
 // frames and inline frames (recursively, a few levels deep), and reports one completion per
 // frame and one for the page, frames first in document order, as a browser completes them.
 // Error answers count as documents (they are what the browser would show); a frame whose
-// server does not answer completes as the browser's error page for its URL.
+// server does not answer completes as the browser's error page for its URL. A local file path
+// (or file:// URL) is read from disk and completes as the page.
 #pragma once
 
 #include <memory>

@@ -783,9 +783,6 @@ bool HeadlessRequested(int argc, const char* const* argv) {
 }
 
 std::unique_ptr<TPresenter> CreateGtkPresenter() {
-  // WebKit's accelerated compositing needs GL that a plain X server (Xvfb) lacks; without it
-  // web views stay blank. Kept unless the user set it.
-  setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
   if (!gtk_init_check(nullptr, nullptr))
     return nullptr;
   GdkDisplay* display = gdk_display_get_default();

@@ -10,8 +10,8 @@
 // True when the command line holds "--headless" or PROJECT1_HEADLESS is "1".
 bool HeadlessRequested(int argc, const char* const* argv);
 
-// The GTK presenter, or null when no display can be opened. Sets up the environment WebKit needs
-// on this machine and installs the WebKit browser view as the browser factory.
+// The GTK presenter, or null when no display can be opened. Installs the WebKit browser view as
+// the browser factory.
 std::unique_ptr<TPresenter> CreateGtkPresenter();
 
 // Installs the presenter the program runs with: headless when asked or without a display, else

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 
 #include "platform/HeadlessScreen.h"
 #include "platform/Window.h"
@@ -143,6 +148,21 @@ TEST_F(HeadlessBrowserViewTest, ANewNavigationDropsTheCompletionsOfTheOldOne) {
   EXPECT_EQ(second, (std::vector<TCompleted>{{"http://" + server.Base() + "/two", true}}));
   HeadlessScreen()->ProcessPending();
   EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(HeadlessBrowserViewTest, LocalFilePathsAreReadAsThePage) {
+  char dir[] = "/tmp/p1browserXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/main.htm";
+  { std::ofstream(path) << "<html>start</html>"; }
+  THeadlessBrowserView view;
+  EXPECT_EQ(NavigateAndWait(view, path), (std::vector<TCompleted>{{path, true}}));
+  EXPECT_EQ(view.Document(), "<html>start</html>");
+  std::remove(path.c_str());
+  const std::string url = "file://" + path;
+  EXPECT_EQ(NavigateAndWait(view, url), (std::vector<TCompleted>{{url, true}}));
+  EXPECT_NE(view.Document().find("Cannot display the page"), std::string::npos);
+  ::rmdir(dir);
 }
 
 }  // namespace
