@@ -229,7 +229,7 @@ class TGtkPresenter : public TPresenter {
   ~TGtkPresenter() override {
     for (auto& [hwnd, top] : fTops)
       if (top->window)
-        gtk_widget_destroy(top->window);
+        DestroyTop(*top);
     fTops.clear();
     g_object_unref(fIm);
     gPresenter = nullptr;
@@ -257,7 +257,7 @@ class TGtkPresenter : public TPresenter {
     for (auto it = fTops.begin(); it != fTops.end();) {
       if (!m.Find(it->first)) {
         if (it->second->window)
-          gtk_widget_destroy(it->second->window);
+          DestroyTop(*it->second);
         it = fTops.erase(it);
       } else {
         ++it;
@@ -347,6 +347,18 @@ class TGtkPresenter : public TPresenter {
   std::map<void*, std::function<void(HWND)>> placementListeners;
 
  private:
+  // Views that others placed into the window (browsers) outlive it: they are taken out first,
+  // else destroying the window would destroy them too.
+  static void DestroyTop(TGtkTop& top) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(top.fixed));
+    for (GList* i = children; i; i = i->next)
+      if (GTK_WIDGET(i->data) != top.area)
+        gtk_container_remove(GTK_CONTAINER(top.fixed), GTK_WIDGET(i->data));
+    g_list_free(children);
+    gtk_widget_destroy(top.window);
+    top.window = nullptr;
+  }
+
   TGtkTop* Create(HWND hwnd, bool alpha) {
     auto top = std::make_unique<TGtkTop>();
     top->hwnd = hwnd;
@@ -417,7 +429,7 @@ class TGtkPresenter : public TPresenter {
     const bool alpha = fComposited && (w->exStyle & WS_EX_LAYERED);
     if (it != fTops.end() && it->second->alpha != alpha) {
       // The visual of a GTK window is fixed once realized: a new window carries the new one.
-      gtk_widget_destroy(it->second->window);
+      DestroyTop(*it->second);
       fTops.erase(it);
       it = fTops.end();
     }

@@ -345,6 +345,27 @@ TEST_F(GtkPresenterTest, TheLaterViewLiesOverTheEarlierUntilHidden) {
   std::system("import -window root gtk_views.png");
 }
 
+TEST_F(GtkPresenterTest, AViewOutlivesTheWindowItLayIn) {
+  TLoopbackServer server;
+  server.Answer("/red", {200, "<html><body style='background:#ff0000'></body></html>"});
+  HWND first = MakeTop({40, 40, 440, 340});
+  std::unique_ptr<TBrowserView> view = CreateBrowserView();
+  bool done = false;
+  view->OnDocumentComplete = [&](const std::string&, bool isPage) { done = done || isPage; };
+  view->SetBounds(first, {10, 10, 300, 200});
+  view->Navigate("http://" + server.Base() + "/red");
+  ASSERT_TRUE(Pump([&] { return done; }, 20000));
+  DestroyWindow(first);
+  Pump([] { return false; }, 200);
+
+  HWND second = MakeTop({500, 300, 900, 600});
+  ASSERT_TRUE(WaitShown(second));
+  view->SetBounds(second, {10, 10, 300, 200});
+  TPoint middle{150, 100};
+  ClientToScreen(second, &middle);
+  EXPECT_TRUE(Pump([&] { return ScreenPixel(middle.X, middle.Y) == RGB(255, 0, 0); }, 5000));
+}
+
 TEST(PresenterChoiceTest, HeadlessWhenAskedOnTheCommandLineOrByTheEnvironment) {
   const char* plain[] = {"p1", "--other"};
   const char* asked[] = {"p1", "--headless"};
