@@ -1,6 +1,9 @@
 #include "platform/browser/PageFetcher.h"
 
+#include <fcntl.h>
 #include <netdb.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -117,17 +120,35 @@ TFetchResult ParseHttpResponse(const std::string& raw) {
   return r;
 }
 
+TPageFetcher::TPageFetcher() : fAbortEvent(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+TPageFetcher::~TPageFetcher() {
+  if (fAbortEvent >= 0)
+    ::close(fAbortEvent);
+}
+
 void TPageFetcher::Abort() {
-  std::lock_guard lock(fLock);
   fAborted = true;
-  if (fSocket >= 0)
-    ::shutdown(fSocket, SHUT_RDWR);
+  if (fAbortEvent >= 0) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(fAbortEvent, &one, sizeof one);
+  }
+}
+
+bool TPageFetcher::WaitFor(int fd, short events) {
+  pollfd fds[2] = {{fd, events, 0}, {fAbortEvent, POLLIN, 0}};
+  const int n = ::poll(fds, fAbortEvent >= 0 ? 2 : 1, kTimeoutSeconds * 1000);
+  return n > 0 && !fAborted && (fds[0].revents & (events | POLLERR | POLLHUP));
 }
 
 TFetchResult TPageFetcher::Get(const TUrl& url) {
   TFetchResult r;
   if (url.scheme != "http") {
     r.error = "unsupported scheme";
+    return r;
+  }
+  if (fAborted) {
+    r.error = "aborted";
     return r;
   }
   addrinfo hints{};
@@ -139,31 +160,31 @@ TFetchResult TPageFetcher::Get(const TUrl& url) {
     r.error = "unknown host";
     return r;
   }
-  const int fd = ::socket(found->ai_family, found->ai_socktype | SOCK_CLOEXEC, 0);
+  // Non-blocking throughout: every wait also watches the abort event, so that a new
+  // navigation never waits for a dead server.
+  const int fd = ::socket(found->ai_family, found->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) {
     ::freeaddrinfo(found);
     r.error = std::strerror(errno);
     return r;
   }
-  {
-    std::lock_guard lock(fLock);
-    if (fAborted) {
-      ::close(fd);
-      ::freeaddrinfo(found);
-      r.error = "aborted";
-      return r;
+  int connectError = 0;
+  if (::connect(fd, found->ai_addr, found->ai_addrlen) != 0) {
+    connectError = errno;
+    if (connectError == EINPROGRESS) {
+      connectError = ETIMEDOUT;
+      if (WaitFor(fd, POLLOUT)) {
+        socklen_t len = sizeof connectError;
+        ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &connectError, &len);
+      }
     }
-    fSocket = fd;
   }
-  timeval timeout{kTimeoutSeconds, 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-  const int connected = ::connect(fd, found->ai_addr, found->ai_addrlen);
-  const int connectErrno = errno;
   ::freeaddrinfo(found);
   std::string raw;
-  if (connected != 0) {
-    r.error = std::strerror(connectErrno);
+  if (fAborted) {
+    r.error = "aborted";
+  } else if (connectError != 0) {
+    r.error = std::strerror(connectError);
   } else {
     std::string request = "GET " + url.path + " HTTP/1.1\r\nHost: " + url.HostHeader() +
                           "\r\nAccept: */*\r\nConnection: close\r\n";
@@ -171,27 +192,32 @@ TFetchResult TPageFetcher::Get(const TUrl& url) {
       request += "Authorization: Basic " + BasicCredentials(url.user, url.password) + "\r\n";
     request += "\r\n";
     size_t sent = 0;
-    while (sent < request.size()) {
+    while (sent < request.size() && WaitFor(fd, POLLOUT)) {
       const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
       if (n <= 0)
         break;
       sent += static_cast<size_t>(n);
     }
-    char buffer[16384];
-    while (sent == request.size() && raw.size() <= kMaxBody + 65536) {
-      const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-      if (n <= 0)
-        break;
-      raw.append(buffer, static_cast<size_t>(n));
+    if (sent != request.size()) {
+      r.error = fAborted ? "aborted" : "send failed";
+    } else {
+      char buffer[16384];
+      while (raw.size() <= kMaxBody + 65536) {
+        if (!WaitFor(fd, POLLIN)) {
+          if (fAborted)
+            r.error = "aborted";
+          else if (raw.empty())
+            r.error = "no answer";
+          break;
+        }
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+          continue;
+        if (n <= 0)
+          break;
+        raw.append(buffer, static_cast<size_t>(n));
+      }
     }
-    if (sent != request.size())
-      r.error = "send failed";
-  }
-  {
-    std::lock_guard lock(fLock);
-    fSocket = -1;
-    if (fAborted)
-      r.error = "aborted";
   }
   ::close(fd);
   if (!r.error.empty())

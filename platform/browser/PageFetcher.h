@@ -18,18 +18,25 @@ struct TFetchResult {
 
 class TPageFetcher {
  public:
+  TPageFetcher();
+  ~TPageFetcher();
+  TPageFetcher(const TPageFetcher&) = delete;
+  TPageFetcher& operator=(const TPageFetcher&) = delete;
+
   static constexpr size_t kMaxBody = 8u << 20;
   static constexpr int kTimeoutSeconds = 10;
 
   // Fetches url (only http). Credentials come from url itself.
   TFetchResult Get(const TUrl& url);
-  // Ends the current and every later fetch with an error.
+  // Ends the current and every later fetch with an error at once, also while connecting.
   void Abort();
 
  private:
-  std::mutex fLock;
-  int fSocket = -1;
-  bool fAborted = false;
+  // Waits until fd is ready for `events`, the fetch is aborted, or the time-out passes.
+  bool WaitFor(int fd, short events);
+
+  int fAbortEvent = -1;  // an eventfd that becomes readable on Abort
+  std::atomic<bool> fAborted{false};
 };
 
 // Parses a complete HTTP response (status line, headers, body framed by chunked transfer

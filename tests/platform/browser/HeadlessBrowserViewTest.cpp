@@ -150,6 +150,32 @@ TEST_F(HeadlessBrowserViewTest, ANewNavigationDropsTheCompletionsOfTheOldOne) {
   EXPECT_TRUE(seen.empty());
 }
 
+TEST_F(HeadlessBrowserViewTest, ANewNavigationDoesNotWaitForAServerThatNeverAnswers) {
+  // A listening socket that nobody serves: connections succeed, no answer ever comes.
+  const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(silent, 4), 0);
+  socklen_t len = sizeof a;
+  ::getsockname(silent, reinterpret_cast<sockaddr*>(&a), &len);
+  TLoopbackServer server;
+  server.Answer("/", {200, "ok"});
+
+  auto view = std::make_unique<THeadlessBrowserView>();
+  view->Navigate("http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let it connect and wait
+  const auto start = std::chrono::steady_clock::now();
+  const auto seen = NavigateAndWait(*view, "http://" + server.Base() + "/");
+  EXPECT_EQ(seen, (std::vector<TCompleted>{{"http://" + server.Base() + "/", true}}));
+  view->Navigate("http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/");
+  view.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - start,
+            std::chrono::seconds(TPageFetcher::kTimeoutSeconds));
+  ::close(silent);
+}
+
 TEST_F(HeadlessBrowserViewTest, LocalFilePathsAreReadAsThePage) {
   char dir[] = "/tmp/p1browserXXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
