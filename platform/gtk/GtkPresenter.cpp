@@ -211,7 +211,9 @@ struct TGtkTop {
   GtkWidget* fixed = nullptr;
   GtkWidget* area = nullptr;
   TRect placed;                       // the geometry last given to GTK, screen coordinates
-  std::vector<TRect> recentRequests;  // geometries asked of the window system, newest last
+  // Geometries asked of the window system, newest last. GTK applies a move and a resize as two
+  // steps, so a window may pass through any mix of a recent position and a recent size.
+  std::vector<TRect> recentRequests;
   bool shown = false;
   bool alpha = false;
   std::optional<TRegion> shape;
@@ -738,9 +740,13 @@ class TGtkPresenter : public TPresenter {
     int x = 0, y = 0;
     gtk_window_get_position(GTK_WINDOW(widget), &x, &y);
     const TRect r{x, y, x + event->width, y + event->height};
-    for (const TRect& asked : top->recentRequests)
-      if (asked == r)
-        return FALSE;
+    bool knownPosition = false, knownSize = false;
+    for (const TRect& asked : top->recentRequests) {
+      knownPosition |= asked.Left == r.Left && asked.Top == r.Top;
+      knownSize |= asked.Width() == r.Width() && asked.Height() == r.Height();
+    }
+    if (knownPosition && knownSize)
+      return FALSE;
     const HWND hwnd = top->hwnd;
     TInputEvent e;
     e.kind = TInputEvent::TKind::Callback;

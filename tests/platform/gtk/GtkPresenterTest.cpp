@@ -366,6 +366,30 @@ TEST_F(GtkPresenterTest, AViewOutlivesTheWindowItLayIn) {
   EXPECT_TRUE(Pump([&] { return ScreenPixel(middle.X, middle.Y) == RGB(255, 0, 0); }, 5000));
 }
 
+TEST_F(GtkPresenterTest, MovesByTheWindowSystemReachOurWindowAndOursReachIt) {
+  HWND top = MakeTop({100, 100, 400, 300});
+  ASSERT_TRUE(WaitShown(top));
+  GtkWindow* window = GTK_WINDOW(gtk_widget_get_toplevel(gtkhost::ContainerOf(top)));
+  // The window system moves it (as a window manager would).
+  gtk_window_move(window, 250, 180);
+  TRect r;
+  EXPECT_TRUE(Pump([&] { return GetWindowRect(top, &r) && r.Left == 250 && r.Top == 180; }, 3000))
+      << r.Left << "," << r.Top;
+  EXPECT_EQ(r.Width(), 300);
+  // We move it: the GTK window follows and no echo moves it back.
+  SetWindowPos(top, nullptr, 20, 30, 320, 210, SWP_NOZORDER);
+  int x = 0, y = 0;
+  EXPECT_TRUE(Pump(
+      [&] {
+        gtk_window_get_position(window, &x, &y);
+        return x == 20 && y == 30;
+      },
+      3000));
+  Pump([] { return false; }, 300);
+  GetWindowRect(top, &r);
+  EXPECT_EQ(r, (TRect{20, 30, 340, 240}));
+}
+
 TEST(PresenterChoiceTest, HeadlessWhenAskedOnTheCommandLineOrByTheEnvironment) {
   const char* plain[] = {"p1", "--other"};
   const char* asked[] = {"p1", "--headless"};
