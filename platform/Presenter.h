@@ -18,6 +18,9 @@ class TPresenter {
   // The whole screen and the part of it that windows may use (without task bars).
   virtual TRect ScreenRect() const = 0;
   virtual TRect WorkArea() const = 0;
+  // Whether layered windows can be shown with their alpha (a real screen needs a compositor).
+  // Without it the layer reports layered windows as unavailable.
+  virtual bool LayeredWindowsAvailable() const { return true; }
 
   // A top-level window was shown, hidden, moved, resized, restacked or destroyed; its state is
   // read back from the window manager when the presenter needs it.

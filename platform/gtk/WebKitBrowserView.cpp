@@ -1,0 +1,326 @@
+// The browser view on GTK: a WebKit view placed over the control's rectangle inside the GTK
+// window of the control's top-level window.
+//
+// WebKit reports only the main frame's load. Each frame's completion comes from a user script
+// in every frame that watches the load events of the frame and inline-frame elements of its
+// document (capturing: load does not bubble) and reports them through a script message handler;
+// an element's load fires for failed frames as well, and a frame's frames finish before it. The
+// page's completion is WebKit's own load-finished, which also follows error pages. A frame whose
+// server never answers fires no load event: the document's own load reports it.
+//
+// Credentials: WebKit's network session keeps the credentials it was given and sends them again
+// to the same server, whatever a later URL says. A navigation with other credentials than the
+// view's session has used therefore starts over in a new view with a session of its own
+// (ephemeral: nothing is written to disk).
+#include <map>
+#include <vector>
+
+#include "platform/Window.h"
+#include "platform/WindowManager.h"
+#include "platform/browser/BrowserEvents.h"
+#include "platform/browser/BrowserView.h"
+#include "platform/browser/Url.h"
+#include "platform/gtk/GtkHost.h"
+
+// WebKit and GTK after our headers: GLib defines TRUE and FALSE as macros.
+#include <webkit2/webkit2.h>
+
+namespace {
+
+constexpr char kHandlerName[] = "p1FrameLoaded";
+constexpr char kFrameScript[] = R"js(
+(function () {
+  function report(element) {
+    if (element.__p1Reported) return;
+    element.__p1Reported = true;
+    var url = '';
+    try { url = element.contentWindow.location.href; } catch (e) { url = ''; }
+    if (!url || (url === 'about:blank' && element.src)) url = element.src || 'about:blank';
+    try { window.webkit.messageHandlers.p1FrameLoaded.postMessage(String(url)); } catch (e) {}
+  }
+  function isFrame(node) {
+    if (!node || !node.tagName) return false;
+    var tag = node.tagName.toLowerCase();
+    return tag === 'iframe' || tag === 'frame';
+  }
+  // A frame's element sees its load event, later loads in it included.
+  document.addEventListener('load', function (event) {
+    if (!isFrame(event.target)) return;
+    event.target.__p1Reported = false;
+    report(event.target);
+  }, true);
+  // A frame whose server never answered fires no load event of its own; it is complete when
+  // its document is, just before it.
+  window.addEventListener('load', function () {
+    var frames = document.querySelectorAll('iframe, frame');
+    for (var i = 0; i < frames.length; i++) report(frames[i]);
+  });
+})();
+)js";
+
+// Reported URLs never carry user information.
+std::string Shown(const std::string& url) {
+  TUrl parsed;
+  if (TUrl::Parse(url, &parsed) && parsed.hasCredentials)
+    return parsed.WithoutCredentials();
+  return url;
+}
+
+class TWebKitBrowserView;
+std::vector<TWebKitBrowserView*> gViews;  // creation order: later views lie above earlier ones
+
+class TWebKitBrowserView : public TBrowserView {
+ public:
+  TWebKitBrowserView() {
+    CreateView();
+    gViews.push_back(this);
+    gtkhost::AddPlacementListener(this, [this](HWND) { Place(); });
+  }
+
+  ~TWebKitBrowserView() override {
+    gtkhost::RemovePlacementListener(this);
+    std::erase(gViews, this);
+    DestroyView();
+  }
+
+  void Navigate(const std::string& url) override {
+    TUrl parsed;
+    std::string target = url;
+    if (TUrl::Parse(url, &parsed)) {
+      fCredentialHost = parsed.host;
+      fCredentialPort = parsed.EffectivePort();
+      fUser = parsed.user;
+      fPassword = parsed.password;
+      fHasCredentials = parsed.hasCredentials;
+      target = parsed.hasCredentials ? parsed.WithoutCredentials() : url;
+      if (!parsed.fragment.empty() && parsed.hasCredentials)
+        target += "#" + parsed.fragment;
+    } else if (!url.empty() && url[0] == '/') {
+      // A local file path, as the start page is given.
+      target = "file://" + url;
+      fHasCredentials = false;
+    }
+    if (OnBeforeNavigate) {
+      bool cancel = false;
+      OnBeforeNavigate(target, &cancel);
+      if (cancel)
+        return;
+    }
+    if (fHasCredentials && !fSessionCredentials.empty() && fSessionCredentials != CredentialKey()) {
+      DestroyView();
+      CreateView();
+      Place();
+    }
+    fOwnNavigation = target;
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(fView), target.c_str());
+  }
+
+  void SetVisible(bool visible) override {
+    fVisible = visible;
+    Place();
+  }
+  bool Visible() const override { return fVisible; }
+  void SetSilent(bool silent) override { fSilent = silent; }
+  bool Silent() const override { return fSilent; }
+  void SetBounds(HWND parent, const TRect& clientRect) override {
+    fParent = parent;
+    fBounds = clientRect;
+    Place();
+  }
+
+  // Puts the view into the GTK window of its parent's top-level window, over its rectangle.
+  void Place() {
+    TWindow* parent = WindowManager().Find(fParent);
+    TWindow* top = parent ? wm::TopLevelOf(fParent) : nullptr;
+    GtkWidget* container = top ? gtkhost::ContainerOf(top->handle) : nullptr;
+    GtkWidget* current = gtk_widget_get_parent(fView);
+    if (current != container) {
+      if (current)
+        gtk_container_remove(GTK_CONTAINER(current), fView);
+      if (container) {
+        // Re-add every later view too, so that creation order stays the stacking order.
+        gtk_fixed_put(GTK_FIXED(container), fView, 0, 0);
+        bool after = false;
+        for (TWebKitBrowserView* v : gViews) {
+          if (v == this) {
+            after = true;
+            continue;
+          }
+          if (after && gtk_widget_get_parent(v->fView) == container) {
+            g_object_ref(v->fView);
+            gtk_container_remove(GTK_CONTAINER(container), v->fView);
+            gtk_fixed_put(GTK_FIXED(container), v->fView, 0, 0);
+            g_object_unref(v->fView);
+            v->fPlaced = {};
+            v->Place();
+          }
+        }
+      }
+      fPlaced = {};
+    }
+    if (!container)
+      return;
+    const TPoint origin = wm::ClientOriginOnScreen(*parent);
+    const TRect topRect = wm::ScreenRectOf(*top);
+    const TRect r = fBounds.Offset(origin.X - topRect.Left, origin.Y - topRect.Top);
+    if (r != fPlaced) {
+      gtk_fixed_move(GTK_FIXED(container), fView, r.Left, r.Top);
+      gtk_widget_set_size_request(fView, std::max(1, r.Width()), std::max(1, r.Height()));
+      fPlaced = r;
+    }
+    const bool show = fVisible && wm::IsShown(*parent);
+    if (show != gtk_widget_get_visible(fView))
+      gtk_widget_set_visible(fView, show);
+  }
+
+ private:
+  void CreateView() {
+    fContent = webkit_user_content_manager_new();
+    WebKitUserScript* script =
+        webkit_user_script_new(kFrameScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(fContent, script);
+    webkit_user_script_unref(script);
+    webkit_user_content_manager_register_script_message_handler(fContent, kHandlerName);
+    g_signal_connect(fContent, "script-message-received::p1FrameLoaded",
+                     G_CALLBACK(&TWebKitBrowserView::OnFrameLoaded), this);
+    fView = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", fContent,
+                                    "is-ephemeral", TRUE, nullptr));
+    g_object_ref_sink(fView);
+    g_signal_connect(fView, "load-changed", G_CALLBACK(&TWebKitBrowserView::OnLoadChanged), this);
+    g_signal_connect(fView, "authenticate", G_CALLBACK(&TWebKitBrowserView::OnAuthenticate), this);
+    g_signal_connect(fView, "script-dialog", G_CALLBACK(&TWebKitBrowserView::OnScriptDialog), this);
+    g_signal_connect(fView, "decide-policy", G_CALLBACK(&TWebKitBrowserView::OnDecidePolicy), this);
+    fSessionCredentials.clear();
+    fPlaced = {};
+  }
+
+  void DestroyView() {
+    g_signal_handlers_disconnect_by_data(fView, this);
+    g_signal_handlers_disconnect_by_data(fContent, this);
+    if (GtkWidget* parent = gtk_widget_get_parent(fView))
+      gtk_container_remove(GTK_CONTAINER(parent), fView);
+    gtk_widget_destroy(fView);
+    g_object_unref(fView);
+    g_object_unref(fContent);
+    fView = nullptr;
+    fContent = nullptr;
+  }
+
+  std::string CredentialKey() const {
+    return fCredentialHost + ":" + std::to_string(fCredentialPort) + "\n" + fUser + "\n" +
+           fPassword;
+  }
+
+  void Complete(const std::string& url, bool isPage) {
+    fEvents.Post([this, url = Shown(url), isPage] {
+      if (OnDocumentComplete)
+        OnDocumentComplete(url, isPage);
+    });
+  }
+
+  static void OnFrameLoaded(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                            TWebKitBrowserView* self) {
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    char* text = jsc_value_to_string(value);
+    self->Complete(text ? text : "", false);
+    g_free(text);
+  }
+
+  static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, TWebKitBrowserView* self) {
+    if (event == WEBKIT_LOAD_STARTED)
+      self->fAuthAttempts = 0;
+    if (event != WEBKIT_LOAD_FINISHED)
+      return;
+    const char* uri = webkit_web_view_get_uri(view);
+    self->Complete(uri ? uri : "", true);
+  }
+
+  // Credentials of the navigated URL answer the server of that URL once per load; a second
+  // challenge means they were wrong: the server's own 401 page is shown then.
+  static gboolean OnAuthenticate(WebKitWebView*, WebKitAuthenticationRequest* request,
+                                 TWebKitBrowserView* self) {
+    const char* host = webkit_authentication_request_get_host(request);
+    const bool ours =
+        self->fHasCredentials && host && self->fCredentialHost == host &&
+        static_cast<int>(webkit_authentication_request_get_port(request)) == self->fCredentialPort;
+    if (!ours || webkit_authentication_request_is_retry(request) || self->fAuthAttempts > 4) {
+      // Going on without credentials lets the server's 401 answer load as the page; a cancel
+      // would end in an empty view.
+      webkit_authentication_request_authenticate(request, nullptr);
+      return TRUE;
+    }
+    ++self->fAuthAttempts;
+    self->fSessionCredentials = self->CredentialKey();
+    WebKitCredential* credential = webkit_credential_new(
+        self->fUser.c_str(), self->fPassword.c_str(), WEBKIT_CREDENTIAL_PERSISTENCE_FOR_SESSION);
+    webkit_authentication_request_authenticate(request, credential);
+    webkit_credential_free(credential);
+    return TRUE;
+  }
+
+  static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog,
+                                 TWebKitBrowserView* self) {
+    if (!self->fSilent)
+      return FALSE;
+    if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_CONFIRM ||
+        webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM)
+      webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+    return TRUE;
+  }
+
+  // Navigations the page starts itself (links, scripts, frames) ask the before-navigate
+  // handler on our loop; the decision waits for its answer.
+  static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                 WebKitPolicyDecisionType type, TWebKitBrowserView* self) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || !self->OnBeforeNavigate)
+      return FALSE;
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const std::string uri = webkit_uri_request_get_uri(request);
+    if (uri == self->fOwnNavigation) {
+      self->fOwnNavigation.clear();
+      return FALSE;
+    }
+    g_object_ref(decision);
+    self->fEvents.Post([self, decision, uri = Shown(uri)] {
+      bool cancel = false;
+      try {
+        if (self->OnBeforeNavigate)
+          self->OnBeforeNavigate(uri, &cancel);
+      } catch (...) {
+        webkit_policy_decision_use(decision);
+        g_object_unref(decision);
+        throw;
+      }
+      if (cancel)
+        webkit_policy_decision_ignore(decision);
+      else
+        webkit_policy_decision_use(decision);
+      g_object_unref(decision);
+    });
+    return TRUE;
+  }
+
+  GtkWidget* fView = nullptr;
+  WebKitUserContentManager* fContent = nullptr;
+  HWND fParent = nullptr;
+  TRect fBounds;
+  TRect fPlaced;
+  bool fVisible = true;
+  bool fSilent = false;
+  bool fHasCredentials = false;
+  std::string fUser, fPassword, fCredentialHost;
+  int fCredentialPort = 0;
+  int fAuthAttempts = 0;
+  std::string fOwnNavigation;
+  std::string fSessionCredentials;  // what the view's network session has been given
+  TBrowserEvents fEvents;
+};
+
+}  // namespace
+
+void InstallWebKitBrowserFactory() {
+  SetBrowserViewFactory([] { return std::make_unique<TWebKitBrowserView>(); });
+}

@@ -1,0 +1,194 @@
+#include "platform/browser/HeadlessBrowserView.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/HeadlessScreen.h"
+#include "platform/Window.h"
+#include "platform/WindowManager.h"
+#include "tests/platform/browser/LoopbackServer.h"
+
+namespace {
+
+struct TCompleted {
+  std::string url;
+  bool isPage;
+  bool operator==(const TCompleted&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const TCompleted& c) {
+  return os << (c.isPage ? "page " : "frame ") << c.url;
+}
+
+class HeadlessBrowserViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override { WindowManager().Reset(); }
+  void TearDown() override { WindowManager().Reset(); }
+
+  // Runs the message loop until the page completes or five seconds pass.
+  std::vector<TCompleted> NavigateAndWait(THeadlessBrowserView& view, const std::string& url) {
+    std::vector<TCompleted> seen;
+    bool pageDone = false;
+    view.OnDocumentComplete = [&](const std::string& u, bool isPage) {
+      seen.push_back({u, isPage});
+      pageDone = pageDone || isPage;
+    };
+    view.Navigate(url);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const std::uintptr_t timer = SetTimer(nullptr, 0, 20, nullptr);
+    MSG msg;
+    while (!pageDone && std::chrono::steady_clock::now() < deadline &&
+           GetMessage(&msg, nullptr, 0, 0) > 0)
+      DispatchMessage(&msg);
+    KillTimer(nullptr, timer);
+    return seen;
+  }
+};
+
+TEST_F(HeadlessBrowserViewTest, FramesCompleteBeforeThePageInDocumentOrderErrorsIncluded) {
+  TLoopbackServer server;
+  const int refused = TLoopbackServer::ClosedPort();
+  const std::string refusedUrl = "http://127.0.0.1:" + std::to_string(refused) + "/gone.htm";
+  server.Answer("/zap", {200,
+                         "<html><!-- <iframe src=\"commented.htm\"> --><body>"
+                         "<IFRAME SRC='frames/a.htm?x=1&amp;y=2'></IFRAME>"
+                         "<iframe src=/missing.htm></iframe>"
+                         "<iframe src=\"" +
+                             refusedUrl + "\"></iframe></body></html>"});
+  server.Answer("/frames/a.htm?x=1&y=2",
+                {200, "<frameset><frame src=\"../inner.htm\"></frameset>", true});
+  server.Answer("/inner.htm", {200, "<p>inner</p>"});
+
+  THeadlessBrowserView view;
+  const std::string base = "http://" + server.Base();
+  const auto seen = NavigateAndWait(view, base + "/zap");
+  const std::vector<TCompleted> expected = {
+      {base + "/inner.htm", false},   {base + "/frames/a.htm?x=1&y=2", false},
+      {base + "/missing.htm", false}, {refusedUrl, false},
+      {base + "/zap", true},
+  };
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(view.Status(), 200);
+  for (const std::string& r : server.Requests())
+    EXPECT_EQ(r.find("commented"), std::string::npos) << r;
+}
+
+TEST_F(HeadlessBrowserViewTest, CredentialsOfTheUrlAuthenticateAndNeverComeBack) {
+  TLoopbackServer server;
+  const std::string user = "root", password = "p@ss:word";
+  server.RequireBasic(BasicCredentials(user, password), "<html>401 from the receiver</html>");
+  server.Answer("/body?mode=zap", {200, "<html><frame src=\"channels\"></html>"});
+  server.Answer("/channels", {200, "<html>list</html>"});
+
+  THeadlessBrowserView view;
+  std::vector<std::string> before;
+  view.OnBeforeNavigate = [&](const std::string& url, bool*) { before.push_back(url); };
+  const std::string base = "http://" + server.Base();
+  const auto seen =
+      NavigateAndWait(view, "http://root:p%40ss:word@" + server.Base() + "/body?mode=zap");
+  EXPECT_EQ(before, std::vector<std::string>{base + "/body?mode=zap"});
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], (TCompleted{base + "/channels", false}));
+  EXPECT_EQ(seen[1], (TCompleted{base + "/body?mode=zap", true}));
+  EXPECT_EQ(view.Status(), 200);
+  EXPECT_EQ(view.Document(), "<html><frame src=\"channels\"></html>");
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  for (const std::string& r : requests)
+    EXPECT_NE(r.find("Authorization: Basic cm9vdDpwQHNzOndvcmQ=\r\n"), std::string::npos) << r;
+}
+
+TEST_F(HeadlessBrowserViewTest, WrongPasswordShowsTheServersUnauthorizedPage) {
+  TLoopbackServer server;
+  server.RequireBasic(BasicCredentials("root", "right"), "<html>401 from the receiver</html>");
+  server.Answer("/", {200, "<html>welcome</html>"});
+
+  THeadlessBrowserView view;
+  const auto seen = NavigateAndWait(view, "http://root:wrong@" + server.Base() + "/");
+  EXPECT_EQ(seen, (std::vector<TCompleted>{{"http://" + server.Base() + "/", true}}));
+  EXPECT_EQ(view.Status(), 401);
+  EXPECT_EQ(view.Document(), "<html>401 from the receiver</html>");
+  for (const TCompleted& c : seen)
+    EXPECT_EQ(c.url.find("wrong"), std::string::npos);
+}
+
+TEST_F(HeadlessBrowserViewTest, UnreachablePageStillCompletesAndCancelStopsNavigation) {
+  THeadlessBrowserView view;
+  const std::string url = "http://127.0.0.1:" + std::to_string(TLoopbackServer::ClosedPort()) + "/";
+  const auto seen = NavigateAndWait(view, url);
+  EXPECT_EQ(seen, (std::vector<TCompleted>{{url, true}}));
+  EXPECT_EQ(view.Status(), 0);
+  EXPECT_NE(view.Document().find("Cannot display the page"), std::string::npos);
+
+  TLoopbackServer server;
+  view.OnBeforeNavigate = [](const std::string&, bool* cancel) { *cancel = true; };
+  std::vector<TCompleted> late;
+  view.OnDocumentComplete = [&](const std::string& u, bool p) { late.push_back({u, p}); };
+  view.Navigate("http://" + server.Base() + "/");
+  HeadlessScreen()->ProcessPending();
+  EXPECT_TRUE(late.empty());
+  EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(HeadlessBrowserViewTest, ANewNavigationDropsTheCompletionsOfTheOldOne) {
+  TLoopbackServer server;
+  server.Answer("/one", {200, "<iframe src=\"f\"></iframe>"});
+  server.Answer("/two", {200, "two"});
+  THeadlessBrowserView view;
+  std::vector<TCompleted> seen;
+  view.OnDocumentComplete = [&](const std::string& u, bool p) { seen.push_back({u, p}); };
+  view.Navigate("http://" + server.Base() + "/one");
+  const auto second = NavigateAndWait(view, "http://" + server.Base() + "/two");
+  EXPECT_EQ(second, (std::vector<TCompleted>{{"http://" + server.Base() + "/two", true}}));
+  HeadlessScreen()->ProcessPending();
+  EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(HeadlessBrowserViewTest, ANewNavigationDoesNotWaitForAServerThatNeverAnswers) {
+  // A listening socket that nobody serves: connections succeed, no answer ever comes.
+  const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(silent, 4), 0);
+  socklen_t len = sizeof a;
+  ::getsockname(silent, reinterpret_cast<sockaddr*>(&a), &len);
+  TLoopbackServer server;
+  server.Answer("/", {200, "ok"});
+
+  auto view = std::make_unique<THeadlessBrowserView>();
+  view->Navigate("http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let it connect and wait
+  const auto start = std::chrono::steady_clock::now();
+  const auto seen = NavigateAndWait(*view, "http://" + server.Base() + "/");
+  EXPECT_EQ(seen, (std::vector<TCompleted>{{"http://" + server.Base() + "/", true}}));
+  view->Navigate("http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/");
+  view.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - start,
+            std::chrono::seconds(TPageFetcher::kTimeoutSeconds));
+  ::close(silent);
+}
+
+TEST_F(HeadlessBrowserViewTest, LocalFilePathsAreReadAsThePage) {
+  char dir[] = "/tmp/p1browserXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/main.htm";
+  { std::ofstream(path) << "<html>start</html>"; }
+  THeadlessBrowserView view;
+  EXPECT_EQ(NavigateAndWait(view, path), (std::vector<TCompleted>{{path, true}}));
+  EXPECT_EQ(view.Document(), "<html>start</html>");
+  std::remove(path.c_str());
+  const std::string url = "file://" + path;
+  EXPECT_EQ(NavigateAndWait(view, url), (std::vector<TCompleted>{{url, true}}));
+  EXPECT_NE(view.Document().find("Cannot display the page"), std::string::npos);
+  ::rmdir(dir);
+}
+
+}  // namespace

@@ -1,0 +1,406 @@
+// Real windows on a private X server: typing into an edit control, the WebKit view's
+// completions for a page with frames, and credentials in the URL.
+#include "platform/gtk/GtkPresenter.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <set>
+
+#include "platform/Dib.h"
+#include "platform/Gdi.h"
+#include "platform/Window.h"
+#include "platform/WindowManager.h"
+#include "platform/WindowPaint.h"
+#include "platform/browser/BrowserView.h"
+#include "platform/browser/Url.h"
+#include "platform/gtk/GtkHost.h"
+#include "tests/platform/browser/LoopbackServer.h"
+#include "tests/platform/gtk/XvfbFixture.h"
+
+// X headers last: they define macros (None, Bool, Status) that our headers must not see.
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+
+namespace {
+
+TXvfb& Server() {
+  static TXvfb xvfb;
+  return xvfb;
+}
+
+LRESULT PlainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+class GtkPresenterTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(Server().Running()) << "Xvfb did not start";
+    const char* argv[] = {"test"};
+    ASSERT_TRUE(InstallPresenter(1, argv)) << "no GTK display on " << Server().Display();
+  }
+
+  void SetUp() override {
+    WNDCLASS existing;
+    if (!GetClassInfo(nullptr, "GuiTestWindow", &existing)) {
+      WNDCLASS wc;
+      wc.lpfnWndProc = PlainProc;
+      wc.lpszClassName = "GuiTestWindow";
+      wc.hbrBackground = COLOR_BTNFACE + 1;
+      ASSERT_NE(RegisterClass(wc), 0);
+    }
+  }
+
+  HWND MakeTop(const TRect& r) {
+    HWND top = CreateWindowEx(0, "GuiTestWindow", "Gui test",
+                              WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, r.Left, r.Top,
+                              r.Width(), r.Height(), nullptr, nullptr, nullptr, nullptr);
+    fWindows.push_back(top);
+    return top;
+  }
+  void TearDown() override {
+    for (HWND h : fWindows)
+      DestroyWindow(h);
+    Pump([] { return false; }, 100);
+  }
+
+  // Runs the message loop until done() or the time is up; returns done().
+  static bool Pump(const std::function<bool()>& done, int milliseconds) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    const std::uintptr_t timer = SetTimer(nullptr, 0, 10, nullptr);
+    MSG msg;
+    while (!done() && std::chrono::steady_clock::now() < deadline &&
+           GetMessage(&msg, nullptr, 0, 0) > 0) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+    KillTimer(nullptr, timer);
+    return done();
+  }
+
+  static TColor ScreenPixel(int x, int y) {
+    TDib* screen = WindowManager().Presenter().ScreenBuffer();
+    const std::uint8_t* p = screen->Row(y) + x * 4;
+    return RGB(p[2], p[1], p[0]);
+  }
+
+  static Display* X() { return gdk_x11_display_get_xdisplay(gdk_display_get_default()); }
+  static void Click(TPoint p) {
+    XTestFakeMotionEvent(X(), -1, p.X, p.Y, 0);
+    XTestFakeButtonEvent(X(), 1, True, 0);
+    XTestFakeButtonEvent(X(), 1, False, 0);
+    XFlush(X());
+  }
+  bool WaitShown(HWND top) {
+    if (!Pump([&] { return gtkhost::ContainerOf(top) != nullptr; }, 2000))
+      return false;
+    GtkWidget* container = gtkhost::ContainerOf(top);
+    const bool mapped = Pump([&] { return gtk_widget_get_mapped(container); }, 2000);
+    Pump([] { return false; }, 200);
+    return mapped;
+  }
+
+  std::vector<HWND> fWindows;
+};
+
+TEST_F(GtkPresenterTest, TypedKeysReachTheFocusedEdit) {
+  HWND top = MakeTop({100, 100, 500, 300});
+  HWND edit = CreateWindowEx(0, "edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 20, 300, 24, top,
+                             nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  SetActiveWindow(top);
+  SetFocus(edit);
+  ASSERT_TRUE(Pump([&] { return gtkhost::ContainerOf(top) != nullptr; }, 2000));
+  GtkWidget* container = gtkhost::ContainerOf(top);
+  Pump([&] { return gtk_widget_get_mapped(container); }, 2000);
+  Pump([] { return false; }, 200);
+  GdkWindow* gdkWindow = gtk_widget_get_window(container);
+  ASSERT_NE(gdkWindow, nullptr);
+
+  // Shifted and plain keys, through the X server's own keyboard (XTest).
+  Display* x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+  TRect r;
+  GetWindowRect(top, &r);
+  XTestFakeMotionEvent(x, -1, r.Left + 60, r.Top + 60, 0);
+  const unsigned shift = XKeysymToKeycode(x, XK_Shift_L);
+  const KeySym keys[] = {XK_h, XK_i, XK_space, XK_4, XK_2};
+  for (KeySym key : keys) {
+    const unsigned code = XKeysymToKeycode(x, key);
+    ASSERT_NE(code, 0u);
+    if (key == XK_h)
+      XTestFakeKeyEvent(x, shift, True, 0);
+    XTestFakeKeyEvent(x, code, True, 0);
+    XTestFakeKeyEvent(x, code, False, 0);
+    if (key == XK_h)
+      XTestFakeKeyEvent(x, shift, False, 0);
+  }
+  XFlush(x);
+  EXPECT_TRUE(Pump([&] { return GetWindowTextOf(edit) == "Hi 42"; }, 5000))
+      << "edit holds \"" << GetWindowTextOf(edit) << "\"";
+  EXPECT_EQ(GetFocus(), edit);
+
+  // The window shows our surface where our window manager put it.
+  EXPECT_EQ(ScreenPixel(r.Left + 10, r.Bottom - 10),
+            static_cast<TColor>(GetSysColor(COLOR_BTNFACE)));
+}
+
+struct TCompleted {
+  std::string url;
+  bool isPage;
+};
+
+TEST_F(GtkPresenterTest, PageWithFramesShowsAndCompletesEveryFrameBeforeThePage) {
+  TLoopbackServer server;
+  const std::string base = "http://" + server.Base();
+  const std::string refused =
+      "http://127.0.0.1:" + std::to_string(TLoopbackServer::ClosedPort()) + "/gone.htm";
+  server.Answer("/page.htm", {200,
+                              "<html><body style='margin:0;background:#00ff00'>"
+                              "<iframe src='ok.htm' width=200 height=100></iframe>"
+                              "<iframe src='/missing.htm' width=200 height=100></iframe>"
+                              "<iframe src='" +
+                                  refused +
+                                  "' width=200 height=100></iframe>"
+                                  "</body></html>"});
+  server.Answer("/ok.htm", {200, "<html><body style='background:#0000ff'>ok</body></html>"});
+
+  HWND top = MakeTop({50, 50, 750, 550});
+  std::unique_ptr<TBrowserView> view = CreateBrowserView();
+  std::vector<TCompleted> seen;
+  bool pageDone = false;
+  view->OnDocumentComplete = [&](const std::string& url, bool isPage) {
+    seen.push_back({url, isPage});
+    pageDone = pageDone || isPage;
+  };
+  view->SetSilent(true);
+  view->SetBounds(top, {10, 10, 660, 450});
+  view->Navigate(base + "/page.htm");
+  ASSERT_TRUE(Pump([&] { return pageDone; }, 20000));
+  Pump([] { return false; }, 500);  // late notifications would show up here
+
+  ASSERT_FALSE(seen.empty());
+  EXPECT_TRUE(seen.back().isPage);
+  EXPECT_EQ(seen.back().url, base + "/page.htm");
+  std::multiset<std::string> frames;
+  for (size_t i = 0; i + 1 < seen.size(); ++i) {
+    EXPECT_FALSE(seen[i].isPage) << seen[i].url;
+    frames.insert(seen[i].url);
+  }
+  EXPECT_EQ(frames, (std::multiset<std::string>{base + "/ok.htm", base + "/missing.htm", refused}));
+
+  std::system("import -window root gtk_frames.png");
+  // The page's background lies inside the view, below its frames.
+  TPoint origin{10, 10};
+  ClientToScreen(top, &origin);
+  EXPECT_EQ(ScreenPixel(origin.X + 600, origin.Y + 400), RGB(0, 255, 0));
+}
+
+TEST_F(GtkPresenterTest, UrlCredentialsAuthenticateAndAWrongPasswordShowsThe401Page) {
+  TLoopbackServer server;
+  server.RequireBasic(BasicCredentials("root", "dream"),
+                      "<html><body style='background:#ff0000'>denied</body></html>");
+  server.Answer("/body", {200, "<html><body style='background:#0000ff'>zap</body></html>"});
+
+  HWND top = MakeTop({60, 60, 560, 460});
+  std::unique_ptr<TBrowserView> view = CreateBrowserView();
+  std::vector<TCompleted> seen;
+  view->OnDocumentComplete = [&](const std::string& url, bool isPage) {
+    seen.push_back({url, isPage});
+  };
+  view->SetSilent(true);
+  view->SetBounds(top, {10, 10, 410, 310});
+  TPoint inside{200, 200};
+  ClientToScreen(top, &inside);
+  // Windows on the screen other than ours: a login dialog would be one.
+  auto foreignWindows = [&] {
+    int count = 0;
+    GList* all = gtk_window_list_toplevels();
+    for (GList* i = all; i; i = i->next)
+      if (gtk_widget_get_mapped(GTK_WIDGET(i->data)) &&
+          GTK_WIDGET(i->data) != gtk_widget_get_toplevel(gtkhost::ContainerOf(top)))
+        ++count;
+    g_list_free(all);
+    return count;
+  };
+
+  view->Navigate("http://root:dream@" + server.Base() + "/body");
+  ASSERT_TRUE(Pump([&] { return !seen.empty(); }, 20000));
+  Pump([&] { return ScreenPixel(inside.X, inside.Y) == RGB(0, 0, 255); }, 3000);
+  EXPECT_EQ(ScreenPixel(inside.X, inside.Y), RGB(0, 0, 255));
+  EXPECT_EQ(seen.back().url, "http://" + server.Base() + "/body");
+  bool sawCredentials = false;
+  for (const std::string& r : server.Requests())
+    sawCredentials |=
+        r.find("Authorization: Basic " + BasicCredentials("root", "dream")) != std::string::npos;
+  EXPECT_TRUE(sawCredentials);
+
+  seen.clear();
+  view->Navigate("http://root:wrong@" + server.Base() + "/body");
+  ASSERT_TRUE(Pump([&] { return !seen.empty(); }, 20000));
+  Pump([&] { return ScreenPixel(inside.X, inside.Y) == RGB(255, 0, 0); }, 3000);
+  std::system("import -window root gtk_401.png");
+  std::string trace;
+  for (const std::string& r : server.Requests())
+    trace += r.substr(0, r.find("\r\n")) +
+             (r.find("Authorization") != std::string::npos ? " +auth" : "") + "\n";
+  for (const TCompleted& c : seen)
+    trace += "completed " + c.url + "\n";
+  EXPECT_EQ(ScreenPixel(inside.X, inside.Y), RGB(255, 0, 0)) << trace;
+  EXPECT_EQ(seen.back().url, "http://" + server.Base() + "/body") << trace;
+  for (const TCompleted& c : seen)
+    EXPECT_EQ(c.url.find("wrong"), std::string::npos) << c.url;
+  // No dialog window appeared.
+  EXPECT_EQ(foreignWindows(), 0);
+}
+
+TEST_F(GtkPresenterTest, ClicksMoveTheFocusAndInputMethodTextArrivesAsUtf8) {
+  HWND top = MakeTop({100, 100, 500, 300});
+  HWND first = CreateWindowEx(0, "edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 20, 300, 24,
+                              top, nullptr, nullptr, nullptr);
+  HWND second = CreateWindowEx(0, "edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 60, 300, 24,
+                               top, nullptr, nullptr, nullptr);
+  SetActiveWindow(top);
+  SetFocus(first);
+  ASSERT_TRUE(WaitShown(top));
+  TPoint inSecond{100, 72};
+  ClientToScreen(top, &inSecond);
+  Click(inSecond);
+  ASSERT_TRUE(Pump([&] { return GetFocus() == second; }, 3000));
+
+  // A key that types a character outside ASCII: the keyboard map gets one for the test.
+  const int spare = XKeysymToKeycode(X(), XK_F12);
+  ASSERT_NE(spare, 0);
+  KeySym umlaut = XK_adiaeresis;
+  XChangeKeyboardMapping(X(), spare, 1, &umlaut, 1);
+  XSync(X(), False);
+  Pump([] { return false; }, 300);  // GTK reloads the keymap
+  XTestFakeKeyEvent(X(), spare, True, 0);
+  XTestFakeKeyEvent(X(), spare, False, 0);
+  const unsigned code = XKeysymToKeycode(X(), XK_x);
+  XTestFakeKeyEvent(X(), code, True, 0);
+  XTestFakeKeyEvent(X(), code, False, 0);
+  XFlush(X());
+  EXPECT_TRUE(Pump([&] { return GetWindowTextOf(second) == "\xC3\xA4x"; }, 5000))
+      << "edit holds \"" << GetWindowTextOf(second) << "\"";
+  EXPECT_EQ(GetWindowTextOf(first), "");
+  KeySym back = XK_F12;
+  XChangeKeyboardMapping(X(), spare, 1, &back, 1);
+  XSync(X(), False);
+}
+
+TEST_F(GtkPresenterTest, RegionShapesTheWindowAndCloseRequestClosesIt) {
+  HWND top = MakeTop({200, 200, 400, 400});
+  SetWindowRgn(top, CreateEllipticRgn(0, 0, 200, 200), TRUE);
+  ASSERT_TRUE(WaitShown(top));
+  GtkWidget* window = gtk_widget_get_toplevel(gtkhost::ContainerOf(top));
+  // Inside the ellipse the frame's face shows; its corner shows the empty screen (black).
+  EXPECT_EQ(ScreenPixel(300, 360), static_cast<TColor>(GetSysColor(COLOR_BTNFACE)));
+  EXPECT_EQ(ScreenPixel(203, 203), RGB(0, 0, 0));
+
+  // The window system's close request goes through the system command to destruction.
+  static bool systemClose;
+  systemClose = false;
+  SetWindowLongPtr(top, GWL_WNDPROC,
+                   reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+                     if (m == WM_SYSCOMMAND && (w & 0xFFF0) == SC_CLOSE)
+                       systemClose = true;
+                     return DefWindowProc(h, m, w, l);
+                   }));
+  gtk_window_close(GTK_WINDOW(window));
+  EXPECT_TRUE(Pump([&] { return !IsWindow(top); }, 3000));
+  EXPECT_TRUE(systemClose);
+  EXPECT_EQ(gtkhost::ContainerOf(top), nullptr);
+  Pump([] { return false; }, 200);
+  EXPECT_EQ(ScreenPixel(300, 300), RGB(0, 0, 0));
+}
+
+TEST_F(GtkPresenterTest, TheLaterViewLiesOverTheEarlierUntilHidden) {
+  TLoopbackServer server;
+  server.Answer("/red", {200, "<html><body style='background:#ff0000'></body></html>"});
+  server.Answer("/blue", {200, "<html><body style='background:#0000ff'></body></html>"});
+  HWND top = MakeTop({40, 40, 540, 440});
+  std::unique_ptr<TBrowserView> under = CreateBrowserView();
+  std::unique_ptr<TBrowserView> over = CreateBrowserView();
+  int pages = 0;
+  under->OnDocumentComplete = [&](const std::string&, bool isPage) { pages += isPage; };
+  over->OnDocumentComplete = under->OnDocumentComplete;
+  under->SetBounds(top, {8, 8, 400, 300});
+  over->SetBounds(top, {10, 10, 400, 300});
+  under->Navigate("http://" + server.Base() + "/red");
+  over->Navigate("http://" + server.Base() + "/blue");
+  ASSERT_TRUE(Pump([&] { return pages == 2; }, 20000));
+  TPoint middle{200, 150};
+  ClientToScreen(top, &middle);
+  EXPECT_TRUE(Pump([&] { return ScreenPixel(middle.X, middle.Y) == RGB(0, 0, 255); }, 3000));
+  over->SetVisible(false);
+  EXPECT_TRUE(Pump([&] { return ScreenPixel(middle.X, middle.Y) == RGB(255, 0, 0); }, 3000));
+  // The view moves with its window.
+  SetWindowPos(top, nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  middle = {200, 150};
+  ClientToScreen(top, &middle);
+  EXPECT_TRUE(Pump([&] { return ScreenPixel(middle.X, middle.Y) == RGB(255, 0, 0); }, 3000));
+  std::system("import -window root gtk_views.png");
+}
+
+TEST_F(GtkPresenterTest, AViewOutlivesTheWindowItLayIn) {
+  TLoopbackServer server;
+  server.Answer("/red", {200, "<html><body style='background:#ff0000'></body></html>"});
+  HWND first = MakeTop({40, 40, 440, 340});
+  std::unique_ptr<TBrowserView> view = CreateBrowserView();
+  bool done = false;
+  view->OnDocumentComplete = [&](const std::string&, bool isPage) { done = done || isPage; };
+  view->SetBounds(first, {10, 10, 300, 200});
+  view->Navigate("http://" + server.Base() + "/red");
+  ASSERT_TRUE(Pump([&] { return done; }, 20000));
+  DestroyWindow(first);
+  Pump([] { return false; }, 200);
+
+  HWND second = MakeTop({500, 300, 900, 600});
+  ASSERT_TRUE(WaitShown(second));
+  view->SetBounds(second, {10, 10, 300, 200});
+  TPoint middle{150, 100};
+  ClientToScreen(second, &middle);
+  EXPECT_TRUE(Pump([&] { return ScreenPixel(middle.X, middle.Y) == RGB(255, 0, 0); }, 5000));
+}
+
+TEST_F(GtkPresenterTest, MovesByTheWindowSystemReachOurWindowAndOursReachIt) {
+  HWND top = MakeTop({100, 100, 400, 300});
+  ASSERT_TRUE(WaitShown(top));
+  GtkWindow* window = GTK_WINDOW(gtk_widget_get_toplevel(gtkhost::ContainerOf(top)));
+  // The window system moves it (as a window manager would).
+  gtk_window_move(window, 250, 180);
+  TRect r;
+  EXPECT_TRUE(Pump([&] { return GetWindowRect(top, &r) && r.Left == 250 && r.Top == 180; }, 3000))
+      << r.Left << "," << r.Top;
+  EXPECT_EQ(r.Width(), 300);
+  // We move it: the GTK window follows and no echo moves it back.
+  SetWindowPos(top, nullptr, 20, 30, 320, 210, SWP_NOZORDER);
+  int x = 0, y = 0;
+  EXPECT_TRUE(Pump(
+      [&] {
+        gtk_window_get_position(window, &x, &y);
+        return x == 20 && y == 30;
+      },
+      3000));
+  Pump([] { return false; }, 300);
+  GetWindowRect(top, &r);
+  EXPECT_EQ(r, (TRect{20, 30, 340, 240}));
+}
+
+TEST(PresenterChoiceTest, HeadlessWhenAskedOnTheCommandLineOrByTheEnvironment) {
+  const char* plain[] = {"p1", "--other"};
+  const char* asked[] = {"p1", "--headless"};
+  ::unsetenv("PROJECT1_HEADLESS");
+  EXPECT_FALSE(HeadlessRequested(2, plain));
+  EXPECT_TRUE(HeadlessRequested(2, asked));
+  ::setenv("PROJECT1_HEADLESS", "1", 1);
+  EXPECT_TRUE(HeadlessRequested(2, plain));
+  ::setenv("PROJECT1_HEADLESS", "0", 1);
+  EXPECT_FALSE(HeadlessRequested(2, plain));
+  ::unsetenv("PROJECT1_HEADLESS");
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// Starts a private X server (Xvfb) on a free display number for the process and points DISPLAY
+// at it; stops it at exit. GTK can be initialised once per process, so one server serves all
+// tests of a process.
+#pragma once
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+extern char** environ;
+
+class TXvfb {
+ public:
+  TXvfb() {
+    for (int n = 71; n < 200; ++n) {
+      const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+      struct stat st;
+      if (::stat(lock.c_str(), &st) == 0 || ::stat(socket.c_str(), &st) == 0)
+        continue;
+      const std::string display = ":" + std::to_string(n);
+      const char* argv[] = {"Xvfb",      display.c_str(), "-screen",  "0",    "1024x768x24",
+                            "-nolisten", "tcp",           "-noreset", nullptr};
+      if (::posix_spawnp(&fPid, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+        return;
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (std::chrono::steady_clock::now() < deadline) {
+        if (::stat(socket.c_str(), &st) == 0) {
+          ::setenv("DISPLAY", display.c_str(), 1);
+          fDisplay = display;
+          return;
+        }
+        int status = 0;
+        if (::waitpid(fPid, &status, WNOHANG) == fPid) {
+          fPid = 0;  // lost the race for this number: try the next
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      if (!fDisplay.empty())
+        return;
+    }
+  }
+  ~TXvfb() {
+    if (fPid > 0) {
+      ::kill(fPid, SIGTERM);
+      ::waitpid(fPid, nullptr, 0);
+    }
+  }
+  bool Running() const { return !fDisplay.empty(); }
+  const std::string& Display() const { return fDisplay; }
+
+ private:
+  pid_t fPid = 0;
+  std::string fDisplay;
+};
