@@ -727,6 +727,10 @@ int GetWindowRgn(HWND hwnd, HRGN region) {
   return s.IsEmpty() ? NULLREGION : s.IsRect() ? SIMPLEREGION : COMPLEXREGION;
 }
 
+TUpdateLayeredWindowProc LookupUpdateLayeredWindow() {
+  return WindowManager().Presenter().LayeredWindowsAvailable() ? &UpdateLayeredWindow : nullptr;
+}
+
 BOOL UpdateLayeredWindow(HWND hwnd, HDC, const TPoint* position, const TSize* size, HDC source,
                          const TPoint* sourcePoint, COLORREF, const BLENDFUNCTION* blend,
                          DWORD flags) {

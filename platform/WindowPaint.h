@@ -84,6 +84,12 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC screenDC, const TPoint* position, const 
                          HDC source, const TPoint* sourcePoint, COLORREF key,
                          const BLENDFUNCTION* blend, DWORD flags);
 BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);
+// The run-time lookup of UpdateLayeredWindow. It finds nothing (null) while the presenter cannot
+// show per-pixel alpha, for example on a desktop without a compositor, so that callers take
+// their non-layered path exactly as on a system that lacks the function.
+using TUpdateLayeredWindowProc = BOOL (*)(HWND, HDC, const TPoint*, const TSize*, HDC,
+                                          const TPoint*, COLORREF, const BLENDFUNCTION*, DWORD);
+TUpdateLayeredWindowProc LookupUpdateLayeredWindow();
 
 DWORD GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);

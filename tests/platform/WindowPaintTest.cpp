@@ -265,3 +265,20 @@ TEST_F(WmTest, WindowFromDCNamesTheOwner) {
 }
 
 }  // namespace
+
+namespace {
+
+// A screen like the headless one, but of a desktop that cannot show per-pixel alpha.
+class TNoCompositorScreen : public THeadlessScreen {
+ public:
+  bool LayeredWindowsAvailable() const override { return false; }
+};
+
+}  // namespace
+
+TEST_F(WmTest, LayeredUpdateIsFoundOnlyWherePerPixelAlphaCanBeShown) {
+  EXPECT_EQ(LookupUpdateLayeredWindow(), &UpdateLayeredWindow);
+  WindowManager().SetPresenter(std::make_unique<TNoCompositorScreen>());
+  EXPECT_EQ(LookupUpdateLayeredWindow(), nullptr)
+      << "without a compositor the lookup must fail so callers take the non-layered path";
+}
