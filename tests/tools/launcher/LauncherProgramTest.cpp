@@ -1,6 +1,8 @@
 // Runs the strob launcher as the client does, with fake players that record their arguments.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -53,12 +55,14 @@ class LauncherProgramTest : public ::testing::Test {
 
   // Empties the PATH folder, forgets the last record and restores the base environment.
   void ResetCase() {
-    std::system(("rm -f '" + fBin + "'/* '" + fRecord + "'").c_str());
+    for (const auto& entry : std::filesystem::directory_iterator(fBin))
+      std::filesystem::remove(entry.path());
+    std::filesystem::remove(fRecord);
     fEnvironment = {"PATH=" + fBin, "STROB_TEST_RECORD=" + fRecord,
                     "STROB_CONFIG=" + fRoot + "/no-such.conf"};
   }
 
-  void TearDown() override { std::system(("rm -rf '" + fRoot + "'").c_str()); }
+  void TearDown() override { std::filesystem::remove_all(fRoot); }
 
   static void WriteFile(const std::string& path, const std::string& text, mode_t mode = 0644) {
     std::ofstream(path, std::ios::binary) << text;

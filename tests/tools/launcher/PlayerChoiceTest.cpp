@@ -2,6 +2,8 @@
 // program search and the playlist check.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,7 +77,7 @@ TEST(PlayerChoiceTest, SearchesOnlyExecutableFilesInNamedFolders) {
   ASSERT_EQ(::chdir((root + "/b").c_str()), 0);
   EXPECT_EQ(strob::FindProgram("mpv", ":" + root + "/a"), "");
   ASSERT_EQ(::chdir("/"), 0);
-  std::system(("rm -rf '" + root + "'").c_str());
+  std::filesystem::remove_all(root);
 }
 
 TEST(PlayerChoiceTest, ChecksThePlaylistBeforeAnyPlayerStarts) {
@@ -112,7 +114,7 @@ TEST(PlayerChoiceTest, ChecksThePlaylistBeforeAnyPlayerStarts) {
     if (c.ok)
       EXPECT_EQ(check.Entries, c.entries);
   }
-  std::system(("rm -rf '" + root + "'").c_str());
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace
