@@ -1,0 +1,272 @@
+#include "platform/HeadlessScreen.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "platform/PngCodec.h"
+#include "platform/WindowManager.h"
+#include "platform/WindowPaint.h"
+
+namespace {
+
+constexpr int kShadowOffset = 4;
+
+void PutOpaque(std::uint8_t* d, const std::uint8_t* s) {
+  d[0] = s[0];
+  d[1] = s[1];
+  d[2] = s[2];
+  d[3] = 255;
+}
+
+}  // namespace
+
+THeadlessScreen* HeadlessScreen() {
+  return dynamic_cast<THeadlessScreen*>(&WindowManager().Presenter());
+}
+
+THeadlessScreen::THeadlessScreen(int width, int height)
+    : fWidth(width), fHeight(height), fWorkArea{0, 0, width, height}, fScreen(width, height, 32) {}
+
+void THeadlessScreen::TopLevelChanged(HWND) {
+  fDirty = true;
+}
+
+void THeadlessScreen::SurfaceDamaged(HWND, const TRect&) {
+  fDirty = true;
+}
+
+void THeadlessScreen::Wait(std::optional<TClock::time_point> deadline) {
+  std::unique_lock lock(fWakeLock);
+  if (deadline) {
+    fWakeSignal.wait_until(lock, *deadline, [this] { return fWoken; });
+  } else {
+    fWakeSignal.wait(lock, [this] { return fWoken; });
+  }
+  fWoken = false;
+}
+
+void THeadlessScreen::Wake() {
+  {
+    std::lock_guard lock(fWakeLock);
+    fWoken = true;
+  }
+  fWakeSignal.notify_one();
+}
+
+TDib THeadlessScreen::Capture() {
+  return *ScreenBuffer();
+}
+
+TDib* THeadlessScreen::ScreenBuffer() {
+  if (fDirty)
+    Compose();
+  return &fScreen;
+}
+
+TColor THeadlessScreen::PixelAt(int x, int y) {
+  TDib* s = ScreenBuffer();
+  if (x < 0 || y < 0 || x >= s->Width() || y >= s->Height())
+    return clNone;
+  const std::uint8_t* p = s->Row(y) + x * 4;
+  return RGB(p[2], p[1], p[0]);
+}
+
+void THeadlessScreen::SaveScreenPng(const std::string& path) {
+  SavePng(*ScreenBuffer(), path);
+}
+
+void THeadlessScreen::Compose() {
+  fDirty = false;
+  auto& m = WindowManager();
+  const TColor desk = static_cast<TColor>(GetSysColor(COLOR_BACKGROUND));
+  for (int y = 0; y < fHeight; ++y) {
+    std::uint8_t* row = fScreen.Row(y);
+    for (int x = 0; x < fWidth; ++x) {
+      row[x * 4 + 0] = GetBValue(desk);
+      row[x * 4 + 1] = GetGValue(desk);
+      row[x * 4 + 2] = GetRValue(desk);
+      row[x * 4 + 3] = 255;
+    }
+  }
+  const TRect screen{0, 0, fWidth, fHeight};
+  const auto& tops = m.TopLevels();
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+    TWindow* w = m.Find(*it);
+    if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE) || !w->paint.surface)
+      continue;
+    const TDib& surface = *w->paint.surface;
+    const TRect r = wm::ScreenRectOf(*w);
+    TRegion shape(
+        TRect{0, 0, std::min(r.Width(), surface.Width()), std::min(r.Height(), surface.Height())});
+    if (w->paint.shape)
+      shape = shape.Intersect(*w->paint.shape);
+    const TRegion onScreen = shape.Offsetted(r.Left, r.Top).Intersect(screen);
+    const bool layered = (w->exStyle & WS_EX_LAYERED) != 0;
+    const int ca = layered ? w->paint.constantAlpha : 255;
+    const bool perPixel = layered && w->paint.layeredContent && w->paint.perPixelAlpha;
+
+    if (w->cls->style & CS_DROPSHADOW) {
+      // The shadow: the window's shape moved down and right, darkening what lies beneath.
+      const TRegion shadow = shape.Offsetted(r.Left + kShadowOffset, r.Top + kShadowOffset)
+                                 .Subtract(shape.Offsetted(r.Left, r.Top))
+                                 .Intersect(screen);
+      for (const TRect& s : shadow.Rects()) {
+        for (int y = s.Top; y < s.Bottom; ++y) {
+          std::uint8_t* d = fScreen.Row(y) + s.Left * 4;
+          for (int x = s.Left; x < s.Right; ++x, d += 4) {
+            for (int k = 0; k < 3; ++k)
+              d[k] = static_cast<std::uint8_t>(d[k] * 160 / 255);
+          }
+        }
+      }
+    }
+
+    for (const TRect& s : onScreen.Rects()) {
+      for (int y = s.Top; y < s.Bottom; ++y) {
+        std::uint8_t* d = fScreen.Row(y) + s.Left * 4;
+        const std::uint8_t* src = surface.Row(y - r.Top) + (s.Left - r.Left) * 4;
+        if (!layered || (ca == 255 && !perPixel)) {
+          for (int x = s.Left; x < s.Right; ++x, d += 4, src += 4)
+            PutOpaque(d, src);
+        } else if (perPixel) {
+          // Premultiplied source: out = src * ca + dst * (1 - srcAlpha * ca).
+          for (int x = s.Left; x < s.Right; ++x, d += 4, src += 4) {
+            const int a = src[3] * ca / 255;
+            for (int k = 0; k < 3; ++k) {
+              const int v = src[k] * ca / 255 + d[k] * (255 - a) / 255;
+              d[k] = static_cast<std::uint8_t>(v > 255 ? 255 : v);
+            }
+          }
+        } else {
+          for (int x = s.Left; x < s.Right; ++x, d += 4, src += 4) {
+            for (int k = 0; k < 3; ++k)
+              d[k] = static_cast<std::uint8_t>((src[k] * ca + d[k] * (255 - ca) + 127) / 255);
+          }
+        }
+      }
+    }
+  }
+}
+
+// --- input -------------------------------------------------------------------------------------
+
+namespace {
+
+void Queue(TInputEvent e) {
+  WindowManager().QueueInput(std::move(e));
+}
+
+TInputEvent Mouse(TInputEvent::TKind kind, int x, int y, int button) {
+  TInputEvent e;
+  e.kind = kind;
+  e.point = {x, y};
+  e.button = button;
+  return e;
+}
+
+}  // namespace
+
+void THeadlessScreen::MouseMove(int x, int y) {
+  Queue(Mouse(TInputEvent::TKind::MouseMove, x, y, 0));
+}
+
+void THeadlessScreen::ButtonDown(int x, int y, int button) {
+  Queue(Mouse(TInputEvent::TKind::MouseMove, x, y, 0));
+  Queue(Mouse(TInputEvent::TKind::ButtonDown, x, y, button));
+}
+
+void THeadlessScreen::ButtonUp(int x, int y, int button) {
+  Queue(Mouse(TInputEvent::TKind::ButtonUp, x, y, button));
+}
+
+void THeadlessScreen::Click(int x, int y, int button) {
+  ButtonDown(x, y, button);
+  ButtonUp(x, y, button);
+}
+
+void THeadlessScreen::DoubleClick(int x, int y) {
+  Click(x, y);
+  Click(x, y);
+}
+
+void THeadlessScreen::Drag(TPoint from, TPoint to, int steps) {
+  ButtonDown(from.X, from.Y);
+  steps = std::max(steps, 1);
+  for (int i = 1; i <= steps; ++i) {
+    MouseMove(from.X + (to.X - from.X) * i / steps, from.Y + (to.Y - from.Y) * i / steps);
+  }
+  ButtonUp(to.X, to.Y);
+}
+
+void THeadlessScreen::Wheel(int x, int y, int delta) {
+  TInputEvent e = Mouse(TInputEvent::TKind::Wheel, x, y, 0);
+  e.wheelDelta = delta;
+  Queue(std::move(e));
+}
+
+void THeadlessScreen::KeyDown(int virtualKey, char character) {
+  TInputEvent e;
+  e.kind = TInputEvent::TKind::KeyDown;
+  e.virtualKey = virtualKey;
+  e.character = character;
+  Queue(std::move(e));
+}
+
+void THeadlessScreen::KeyUp(int virtualKey) {
+  TInputEvent e;
+  e.kind = TInputEvent::TKind::KeyUp;
+  e.virtualKey = virtualKey;
+  Queue(std::move(e));
+}
+
+void THeadlessScreen::KeyPress(int virtualKey, char character) {
+  KeyDown(virtualKey, character);
+  KeyUp(virtualKey);
+}
+
+void THeadlessScreen::TypeText(const std::string& text) {
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    int vk = 0;
+    bool shift = false;
+    if (std::isalpha(u)) {
+      vk = std::toupper(u);
+      shift = std::isupper(u);
+    } else if (std::isdigit(u)) {
+      vk = u;
+    } else if (c == ' ') {
+      vk = VK_SPACE;
+    } else if (c == '\r' || c == '\n') {
+      vk = VK_RETURN;
+      c = '\r';
+    } else if (c == '\t') {
+      vk = VK_TAB;
+    } else {
+      vk = 0xBE;  // punctuation and other bytes: a key that types them
+    }
+    if (shift)
+      KeyDown(VK_SHIFT);
+    KeyPress(vk, c);
+    if (shift)
+      KeyUp(VK_SHIFT);
+  }
+}
+
+void THeadlessScreen::Run(std::function<void()> step) {
+  TInputEvent e;
+  e.kind = TInputEvent::TKind::Callback;
+  e.callback = std::move(step);
+  Queue(std::move(e));
+}
+
+void THeadlessScreen::ProcessPending() {
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+}
