@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "framework/Exceptions.h"
+#include "platform/os/Path.h"
 
 namespace {
 
@@ -155,15 +156,18 @@ std::string TStringStream::DataString() const {
 }
 
 TFileStream::TFileStream(const std::string& fileName, unsigned mode) : fFileName(fileName) {
+  // Names written for the classic platform ("c:\...", "\" separators) reach the file system
+  // through the port's path rule; messages keep the name as the caller gave it.
+  const std::string path = os::NativePath(fileName);
   if (mode == fmCreate) {
-    fFd = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    fFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fFd < 0) throw EFCreateError(CannotCreateFileText(fileName, errno));
     return;
   }
   int flags = O_RDONLY;
   if ((mode & 3) == fmOpenWrite) flags = O_WRONLY;
   if ((mode & 3) == fmOpenReadWrite) flags = O_RDWR;
-  fFd = ::open(fileName.c_str(), flags | O_CLOEXEC);
+  fFd = ::open(path.c_str(), flags | O_CLOEXEC);
   if (fFd < 0) throw EFOpenError(CannotOpenFileText(fileName, errno));
   struct stat info {};
   if (::fstat(fFd, &info) == 0 && S_ISDIR(info.st_mode)) {
