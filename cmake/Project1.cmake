@@ -21,6 +21,10 @@ function(project1_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC project1_options ${ARG_LIBS})
+  if(PROJECT1_FUZZ)
+    # The fuzz targets steer by the coverage of the library code they call.
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
 endfunction()
 
 # project1_add_test(name SOURCES ... [LIBS ...] [LABELS unit|e2e|gui|interop])

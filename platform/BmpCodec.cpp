@@ -222,14 +222,21 @@ void DecodeRow(const TBmpInfo& info, const std::uint8_t* src, std::uint8_t* out,
   }
 }
 
-void DecodeUncompressed(const TBmpInfo& info, std::span<const std::uint8_t> pixels, TDib& dib) {
-  const std::size_t stride =
-      ((static_cast<std::size_t>(info.width) * info.bitsPerPixel + 31) / 32) * 4;
+std::size_t StoredStride(const TBmpInfo& info) {
+  return ((static_cast<std::size_t>(info.width) * info.bitsPerPixel + 31) / 32) * 4;
+}
+
+// Uncompressed pixels must all be there; checked before the bitmap is allocated, so that the
+// allocation never exceeds what the data can fill. The last row's padding may be missing.
+void CheckUncompressedSize(const TBmpInfo& info, std::span<const std::uint8_t> pixels) {
   const std::size_t lastRow = (static_cast<std::size_t>(info.width) * info.bitsPerPixel + 7) / 8;
-  // The last row's padding may be missing; its pixels may not.
-  if (pixels.size() < stride * static_cast<std::size_t>(info.height - 1) + lastRow) {
+  if (pixels.size() < StoredStride(info) * static_cast<std::size_t>(info.height - 1) + lastRow) {
     Fail("pixel data truncated");
   }
+}
+
+void DecodeUncompressed(const TBmpInfo& info, std::span<const std::uint8_t> pixels, TDib& dib) {
+  const std::size_t stride = StoredStride(info);
   const int height = static_cast<int>(info.height);
   for (int line = 0; line < height; ++line) {
     const int y = info.topDown ? line : height - 1 - line;
@@ -308,9 +315,12 @@ TDib LoadBmp(std::span<const std::uint8_t> data) {
     Fail(data.size() < 2 && data[0] == 'B' ? "header truncated" : "not a BMP stream");
   const TBmpInfo info = ParseHeaders(data);
   const bool alpha = info.alpha.bits > 0;
-  TDib dib(static_cast<int>(info.width), static_cast<int>(info.height), alpha ? 32 : 24, true);
+  const bool rle = info.compression == kBiRle8 || info.compression == kBiRle4;
   const std::span<const std::uint8_t> pixels = data.subspan(info.pixelOffset);
-  if (info.compression == kBiRle8 || info.compression == kBiRle4) {
+  if (!rle)
+    CheckUncompressedSize(info, pixels);
+  TDib dib(static_cast<int>(info.width), static_cast<int>(info.height), alpha ? 32 : 24, true);
+  if (rle) {
     dib.Clear(0);
     DecodeRle(info, pixels, dib);
   } else {
