@@ -1,5 +1,7 @@
 #include "framework/Classes.h"
 
+#include "framework/FormReader.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -110,6 +112,9 @@ const std::any* THandlerTable::Find(const std::string& name) const {
 const TClassInfo& TComponent::StaticClassInfo() {
   static const TClassInfo info = [] {
     TClassInfo i("TComponent", &TPersistent::StaticClassInfo());
+    publish::Property<TComponent>(i, "Tag", [](TComponent& c, const TFormValue& v, TFormReader&) {
+      c.SetTag(static_cast<std::intptr_t>(formvalue::Integer(v)));
+    });
     return i;
   }();
   return info;

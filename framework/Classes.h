@@ -99,6 +99,12 @@ class THandlerTable {
   void Add(const std::string& name, Fn fn) {
     fHandlers[name] = std::move(fn);
   }
+  // Publishes a method of the object under its name, as a std::function of its own parameters.
+  template <typename Obj, typename... Args>
+  void Add(const std::string& name, Obj* object, void (Obj::*method)(Args...)) {
+    fHandlers[name] = std::function<void(Args...)>(
+        [object, method](Args... args) { (object->*method)(std::forward<Args>(args)...); });
+  }
   const std::any* Find(const std::string& name) const;
 
  private:

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/FormReader.h"
 #include "framework/Streams.h"
 #include "platform/Window.h"
 
@@ -86,7 +87,26 @@ bool IdentToColor(const std::string& name, TColor* color) {
 // --- TFont ---------------------------------------------------------------------------------
 
 const TClassInfo& TFont::StaticClassInfo() {
-  static const TClassInfo info("TFont", &TPersistent::StaticClassInfo());
+  static const TClassInfo info = [] {
+    TClassInfo i("TFont", &TPersistent::StaticClassInfo());
+    publish::Str(i, "Name", &TFont::SetName);
+    publish::Int(i, "Height", &TFont::SetHeight);
+    publish::Int(i, "Size", &TFont::SetSize);
+    publish::Color(i, "Color", &TFont::SetColor);
+    publish::Property<TFont>(i, "Charset", [](TFont& f, const TFormValue& v, TFormReader&) {
+      if (v.Kind == TFormValueKind::kInteger) {
+        f.SetCharset(static_cast<int>(v.Integer));
+      } else {
+        f.SetCharset(formvalue::Enum(v, {{"ANSI_CHARSET", 0}, {"DEFAULT_CHARSET", 1}, {"SYMBOL_CHARSET", 2},
+                                         {"ARABIC_CHARSET", 178}, {"EASTEUROPE_CHARSET", 238}, {"RUSSIAN_CHARSET", 204}}));
+      }
+    });
+    publish::Property<TFont>(i, "Style", [](TFont& f, const TFormValue& v, TFormReader&) {
+      f.SetStyle(formvalue::Set(v, {{"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline},
+                                    {"fsStrikeOut", fsStrikeOut}}));
+    });
+    return i;
+  }();
   return info;
 }
 
