@@ -14,21 +14,27 @@ TControl* gMouseControl = nullptr;
 TControl* gCapturedControl = nullptr;
 std::function<void(std::exception_ptr)> gExceptionHandler;
 
-TWinControl* ControlFromLParam(LPARAM l) { return TWinControl::FromHandle(reinterpret_cast<HWND>(l)); }
+TWinControl* ControlFromLParam(LPARAM l) {
+  return TWinControl::FromHandle(reinterpret_cast<HWND>(l));
+}
 
 void SendEnterLeave(TControl* control, UINT msg) {
-  if (control) control->Perform(msg, 0, reinterpret_cast<LPARAM>(control));
+  if (control)
+    control->Perform(msg, 0, reinterpret_cast<LPARAM>(control));
 }
 
 void SetMouseControl(TControl* control) {
-  if (control == gMouseControl) return;
+  if (control == gMouseControl)
+    return;
   TControl* old = gMouseControl;
   gMouseControl = control;
   SendEnterLeave(old, CM_MOUSELEAVE);
   SendEnterLeave(control, CM_MOUSEENTER);
 }
 
-bool IsMouseMessage(UINT msg) { return msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONUP; }
+bool IsMouseMessage(UINT msg) {
+  return msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONUP;
+}
 
 }  // namespace
 
@@ -37,20 +43,29 @@ void SetMessageExceptionHandler(std::function<void(std::exception_ptr)> handler)
 }
 
 void HandleMessageException(std::exception_ptr error) {
-  if (!gExceptionHandler) std::rethrow_exception(error);
+  if (!gExceptionHandler)
+    std::rethrow_exception(error);
   gExceptionHandler(error);
 }
 
-TControl* MouseControl() { return gMouseControl; }
+TControl* MouseControl() {
+  return gMouseControl;
+}
 
 TShiftState MouseShiftState(WPARAM keys) {
   TShiftState s = 0;
-  if (keys & MK_SHIFT) s |= ssShift;
-  if (keys & MK_CONTROL) s |= ssCtrl;
-  if (keys & MK_LBUTTON) s |= ssLeft;
-  if (keys & MK_RBUTTON) s |= ssRight;
-  if (keys & MK_MBUTTON) s |= ssMiddle;
-  if (GetKeyState(VK_MENU) < 0) s |= ssAlt;
+  if (keys & MK_SHIFT)
+    s |= ssShift;
+  if (keys & MK_CONTROL)
+    s |= ssCtrl;
+  if (keys & MK_LBUTTON)
+    s |= ssLeft;
+  if (keys & MK_RBUTTON)
+    s |= ssRight;
+  if (keys & MK_MBUTTON)
+    s |= ssMiddle;
+  if (GetKeyState(VK_MENU) < 0)
+    s |= ssAlt;
   return s;
 }
 
@@ -64,7 +79,8 @@ LRESULT FrameworkWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     control->fHandle = hwnd;
     SetProp(hwnd, kControlProp, control);
   }
-  if (!control) return DefWindowProc(hwnd, msg, wParam, lParam);
+  if (!control)
+    return DefWindowProc(hwnd, msg, wParam, lParam);
   TMessage m{msg, wParam, lParam, 0};
   try {
     control->WindowProc(m);
@@ -73,7 +89,8 @@ LRESULT FrameworkWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   if (msg == WM_NCDESTROY) {
     RemoveProp(hwnd, kControlProp);
-    if (control->fHandle == hwnd) control->fHandle = nullptr;
+    if (control->fHandle == hwnd)
+      control->fHandle = nullptr;
   }
   return m.Result;
 }
@@ -105,10 +122,15 @@ const TClassInfo& TControl::StaticClassInfo() {
     publish::Str(i, "Caption", &C::SetText);
     publish::Str(i, "Text", &C::SetText);
     publish::Enum(i, "Align", &C::SetAlign,
-                  {{"alNone", alNone}, {"alTop", alTop}, {"alBottom", alBottom}, {"alLeft", alLeft},
-                   {"alRight", alRight}, {"alClient", alClient}});
+                  {{"alNone", alNone},
+                   {"alTop", alTop},
+                   {"alBottom", alBottom},
+                   {"alLeft", alLeft},
+                   {"alRight", alRight},
+                   {"alClient", alClient}});
     publish::Property<C>(i, "Anchors", [](C& c, const TFormValue& v, TFormReader&) {
-      c.SetAnchors(formvalue::Set(v, {{"akLeft", akLeft}, {"akTop", akTop}, {"akRight", akRight}, {"akBottom", akBottom}}));
+      c.SetAnchors(formvalue::Set(
+          v, {{"akLeft", akLeft}, {"akTop", akTop}, {"akRight", akRight}, {"akBottom", akBottom}}));
     });
     publish::SubObject(i, "Font", &C::Font);
     publish::Event(i, "OnClick", &C::OnClick);
@@ -129,22 +151,30 @@ TControl::TControl(TComponent* owner) : TComponent(owner) {
 
 TControl::~TControl() {
   fDestroyingControl = true;
-  if (gMouseControl == this) gMouseControl = nullptr;
-  if (gCapturedControl == this) gCapturedControl = nullptr;
-  if (fParent) fParent->RemoveControl(this);
+  if (gMouseControl == this)
+    gMouseControl = nullptr;
+  if (gCapturedControl == this)
+    gCapturedControl = nullptr;
+  if (fParent)
+    fParent->RemoveControl(this);
 }
 
 void TControl::SetParent(TWinControl* parent) {
-  if (parent == fParent) return;
-  if (parent == this) throw EInvalidOperation("A control cannot have itself as its parent");
-  if (fParent) fParent->RemoveControl(this);
-  if (parent) parent->InsertControl(this);
+  if (parent == fParent)
+    return;
+  if (parent == this)
+    throw EInvalidOperation("A control cannot have itself as its parent");
+  if (fParent)
+    fParent->RemoveControl(this);
+  if (parent)
+    parent->InsertControl(this);
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
-  if (left == fLeft && top == fTop && width == fWidth && height == fHeight) return;
+  if (left == fLeft && top == fTop && width == fWidth && height == fHeight)
+    return;
   Invalidate();
   fLeft = left;
   fTop = top;
@@ -158,14 +188,17 @@ void TControl::SetClientSize(int width, int height) {
   SetBounds(fLeft, fTop, fWidth + width - cr.Width(), fHeight + height - cr.Height());
 }
 
-TPoint TControl::ClientOrigin() const { return {fLeft, fTop}; }
+TPoint TControl::ClientOrigin() const {
+  return {fLeft, fTop};
+}
 
 TPoint TControl::ClientToScreen(TPoint p) const {
   if (const auto* w = dynamic_cast<const TWinControl*>(this); w && w->HandleAllocated()) {
     ::ClientToScreen(w->fHandle, &p);
     return p;
   }
-  if (!fParent) return p;
+  if (!fParent)
+    return p;
   return fParent->ClientToScreen({p.X + fLeft, p.Y + fTop});
 }
 
@@ -175,7 +208,8 @@ TPoint TControl::ScreenToClient(TPoint p) const {
 }
 
 void TControl::SetVisible(bool visible) {
-  if (visible == fVisible) return;
+  if (visible == fVisible)
+    return;
   VisibleChanging();
   Invalidate();
   fVisible = visible;
@@ -187,33 +221,40 @@ void TControl::SetVisible(bool visible) {
   }
 }
 
-bool TControl::Showing() const { return fVisible && fParent && fParent->Showing(); }
+bool TControl::Showing() const {
+  return fVisible && fParent && fParent->Showing();
+}
 
 void TControl::SetEnabled(bool enabled) {
-  if (enabled == fEnabled) return;
+  if (enabled == fEnabled)
+    return;
   fEnabled = enabled;
   Perform(CM_ENABLEDCHANGED, 0, 0);
   Invalidate();
 }
 
 void TControl::SetColor(TColor color) {
-  if (color == fColor && !fParentColor) return;
+  if (color == fColor && !fParentColor)
+    return;
   fColor = color;
   fParentColor = false;
   Perform(CM_COLORCHANGED, 0, 0);
   Invalidate();
   if (auto* w = dynamic_cast<TWinControl*>(this)) {
-    for (TControl* c : w->fControls) c->ParentColorChanged();
+    for (TControl* c : w->fControls)
+      c->ParentColorChanged();
   }
 }
 
 void TControl::SetParentColor(bool on) {
   fParentColor = on;
-  if (on) ParentColorChanged();
+  if (on)
+    ParentColorChanged();
 }
 
 void TControl::ParentColorChanged() {
-  if (!fParentColor || !fParent) return;
+  if (!fParentColor || !fParent)
+    return;
   fColor = fParent->fColor;
   Perform(CM_PARENTCOLORCHANGED, 0, 0);
   Perform(CM_COLORCHANGED, 0, 0);
@@ -223,11 +264,13 @@ void TControl::ParentColorChanged() {
 
 void TControl::SetParentFont(bool on) {
   fParentFont = on;
-  if (on) ParentFontChanged();
+  if (on)
+    ParentFontChanged();
 }
 
 void TControl::ParentFontChanged() {
-  if (!fParentFont || !fParent) return;
+  if (!fParentFont || !fParent)
+    return;
   fFollowingParent = true;
   fFont.Assign(fParent->fFont);
   fFollowingParent = false;
@@ -235,14 +278,16 @@ void TControl::ParentFontChanged() {
 }
 
 void TControl::FontChanged() {
-  if (!fFollowingParent) fParentFont = false;
+  if (!fFollowingParent)
+    fParentFont = false;
   if (auto* w = dynamic_cast<TWinControl*>(this); w && w->HandleAllocated()) {
     SendMessage(w->fHandle, WM_SETFONT, reinterpret_cast<WPARAM>(fFont.Handle()), 1);
   }
   Perform(CM_FONTCHANGED, 0, 0);
   Invalidate();
   if (auto* w = dynamic_cast<TWinControl*>(this)) {
-    for (TControl* c : w->fControls) c->ParentFontChanged();
+    for (TControl* c : w->fControls)
+      c->ParentFontChanged();
   }
 }
 
@@ -253,11 +298,13 @@ void TControl::SetShowHint(bool on) {
 
 void TControl::SetParentShowHint(bool on) {
   fParentShowHint = on;
-  if (on && fParent) fShowHint = fParent->fShowHint;
+  if (on && fParent)
+    fShowHint = fParent->fShowHint;
 }
 
 void TControl::SetText(const std::string& text) {
-  if (text == GetText()) return;
+  if (text == GetText())
+    return;
   TextChanged(text);
   Perform(CM_TEXTCHANGED, 0, 0);
 }
@@ -268,15 +315,19 @@ void TControl::TextChanged(const std::string& text) {
 }
 
 void TControl::SetAlign(TAlign align) {
-  if (align == fAlign) return;
+  if (align == fAlign)
+    return;
   fAlign = align;
-  if (fParent) fParent->AlignControls();
+  if (fParent)
+    fParent->AlignControls();
 }
 
 void TControl::Loaded() {
   TComponent::Loaded();
-  if (fParentFont && fParent) ParentFontChanged();
-  if (fParentColor && fParent) ParentColorChanged();
+  if (fParentFont && fParent)
+    ParentFontChanged();
+  if (fParentColor && fParent)
+    ParentColorChanged();
 }
 
 LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -296,9 +347,11 @@ void TControl::WndProc(TMessage& m) {
     case CM_MOUSELEAVE:
       if (m.LParam == reinterpret_cast<LPARAM>(this)) {
         const TNotifyEvent& event = m.Msg == CM_MOUSEENTER ? OnMouseEnter : OnMouseLeave;
-        if (event) event(this);
+        if (event)
+          event(this);
       }
-      if (fParent) fParent->Perform(m.Msg, m.WParam, m.LParam);
+      if (fParent)
+        fParent->Perform(m.Msg, m.WParam, m.LParam);
       return;
     default:
       DefaultHandler(m);
@@ -317,13 +370,17 @@ void TControl::HandleMouse(TMessage& m) {
       break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      if (fControlStyle & csClickEvents) fControlState |= csLButtonDown;
-      MouseDown(mbLeft, shift | (m.Msg == WM_LBUTTONDBLCLK ? TShiftState{ssDouble} : TShiftState{0}), x, y);
+      if (fControlStyle & csClickEvents)
+        fControlState |= csLButtonDown;
+      MouseDown(mbLeft,
+                shift | (m.Msg == WM_LBUTTONDBLCLK ? TShiftState{ssDouble} : TShiftState{0}), x, y);
       break;
     case WM_LBUTTONUP: {
-      const bool click = (fControlState & csLButtonDown) && x >= 0 && y >= 0 && x < fWidth && y < fHeight;
+      const bool click =
+          (fControlState & csLButtonDown) && x >= 0 && y >= 0 && x < fWidth && y < fHeight;
       fControlState &= ~csLButtonDown;
-      if (click) Click();
+      if (click)
+        Click();
       MouseUp(mbLeft, shift, x, y);
       break;
     }
@@ -345,19 +402,23 @@ void TControl::HandleMouse(TMessage& m) {
 }
 
 void TControl::Click() {
-  if (OnClick) OnClick(this);
+  if (OnClick)
+    OnClick(this);
 }
 
 void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+  if (OnMouseDown)
+    OnMouseDown(this, button, shift, x, y);
 }
 
 void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-  if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+  if (OnMouseUp)
+    OnMouseUp(this, button, shift, x, y);
 }
 
 void TControl::MouseMove(TShiftState shift, int x, int y) {
-  if (OnMouseMove) OnMouseMove(this, shift, x, y);
+  if (OnMouseMove)
+    OnMouseMove(this, shift, x, y);
 }
 
 void TControl::Invalidate() {
@@ -368,7 +429,8 @@ void TControl::Invalidate() {
 }
 
 void TControl::Update() {
-  if (fParent) fParent->Update();
+  if (fParent)
+    fParent->Update();
 }
 
 void TControl::Repaint() {
@@ -377,7 +439,8 @@ void TControl::Repaint() {
 }
 
 void TControl::BringToFront() {
-  if (!fParent) return;
+  if (!fParent)
+    return;
   auto& list = fParent->fControls;
   list.erase(std::find(list.begin(), list.end(), this));
   list.push_back(this);
@@ -424,34 +487,42 @@ TWinControl::~TWinControl() {
 }
 
 TWinControl* TWinControl::FromHandle(HWND hwnd) {
-  if (!hwnd || !IsWindow(hwnd)) return nullptr;
+  if (!hwnd || !IsWindow(hwnd))
+    return nullptr;
   return static_cast<TWinControl*>(GetProp(hwnd, kControlProp));
 }
 
 TWinControl* TWinControl::FindControl(HWND hwnd) {
   for (HWND h = hwnd; h; h = GetParent(h)) {
-    if (TWinControl* c = FromHandle(h)) return c;
+    if (TWinControl* c = FromHandle(h))
+      return c;
   }
   return nullptr;
 }
 
 HWND TWinControl::Handle() {
-  if (!fHandle) CreateWnd();
+  if (!fHandle)
+    CreateWnd();
   return fHandle;
 }
 
 void TWinControl::CreateParams(TCreateParams& p) {
   p.Caption = fText;
   p.Style = WS_CHILD | WS_CLIPSIBLINGS;
-  if (ControlStyle() & csAcceptsControls) p.Style |= WS_CLIPCHILDREN;
-  if (Visible()) p.Style |= WS_VISIBLE;
-  if (fTabStop) p.Style |= WS_TABSTOP;
-  if (!Enabled()) p.Style |= WS_DISABLED;
+  if (ControlStyle() & csAcceptsControls)
+    p.Style |= WS_CLIPCHILDREN;
+  if (Visible())
+    p.Style |= WS_VISIBLE;
+  if (fTabStop)
+    p.Style |= WS_TABSTOP;
+  if (!Enabled())
+    p.Style |= WS_DISABLED;
   p.X = fLeft;
   p.Y = fTop;
   p.Width = fWidth;
   p.Height = fHeight;
-  if (Parent()) p.WndParent = Parent()->Handle();
+  if (Parent())
+    p.WndParent = Parent()->Handle();
   p.WinClassName = ClassName();
 }
 
@@ -481,65 +552,80 @@ void TWinControl::CreateWnd() {
                           p.Width, p.Height, p.WndParent, nullptr, nullptr, nullptr);
   gCreating = nullptr;
   SetControlState(ControlState() & ~csCreating);
-  if (!h) throw EInvalidOperation("Error creating window for '" + Name() + "'");
+  if (!h)
+    throw EInvalidOperation("Error creating window for '" + Name() + "'");
   fHandle = h;
   SendMessage(h, WM_SETFONT, reinterpret_cast<WPARAM>(Font().Handle()), 0);
   SyncBoundsFromWindow();
   for (TControl* c : fControls) {
-    if (auto* w = dynamic_cast<TWinControl*>(c); w && w->Visible()) w->HandleNeeded();
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && w->Visible())
+      w->HandleNeeded();
   }
   CreateHandleDone();
 }
 
 void TWinControl::DestroyWnd() {
-  if (!fHandle) return;
+  if (!fHandle)
+    return;
   fText = GetWindowTextOf(fHandle);
   for (TControl* c : fControls) {
-    if (auto* w = dynamic_cast<TWinControl*>(c)) w->DestroyWnd();
+    if (auto* w = dynamic_cast<TWinControl*>(c))
+      w->DestroyWnd();
   }
   HWND h = fHandle;
   DestroyWindow(h);
   fHandle = nullptr;
 }
 
-void TWinControl::DestroyHandle() { DestroyWnd(); }
+void TWinControl::DestroyHandle() {
+  DestroyWnd();
+}
 
 void TWinControl::RecreateWnd() {
-  if (!fHandle) return;
+  if (!fHandle)
+    return;
   DestroyWnd();
   fShowing = false;
   HandleNeeded();
   UpdateShowing();
 }
 
-std::string TWinControl::GetText() const { return fHandle ? GetWindowTextOf(fHandle) : fText; }
+std::string TWinControl::GetText() const {
+  return fHandle ? GetWindowTextOf(fHandle) : fText;
+}
 
 void TWinControl::TextChanged(const std::string& text) {
   fText = text;
-  if (fHandle) SetWindowText(fHandle, text.c_str());
+  if (fHandle)
+    SetWindowText(fHandle, text.c_str());
 }
 
 void TWinControl::InsertControl(TControl* control) {
   control->fParent = this;
   fControls.push_back(control);
-  if (auto* w = dynamic_cast<TWinControl*>(control)) fTabList.push_back(w);
+  if (auto* w = dynamic_cast<TWinControl*>(control))
+    fTabList.push_back(w);
   if (!(control->ComponentState() & csReading)) {
     control->ParentFontChanged();
     control->ParentColorChanged();
   }
   Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(control), 1);
   if (auto* w = dynamic_cast<TWinControl*>(control)) {
-    if (fHandle && w->Visible()) w->HandleNeeded();
+    if (fHandle && w->Visible())
+      w->HandleNeeded();
     w->UpdateShowing();
   }
-  if (control->Align() != alNone) AlignControls();
+  if (control->Align() != alNone)
+    AlignControls();
   control->Invalidate();
 }
 
 void TWinControl::RemoveControl(TControl* control) {
   auto it = std::find(fControls.begin(), fControls.end(), control);
-  if (it == fControls.end()) return;
-  if (!fDestroyingControl) Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(control), 0);
+  if (it == fControls.end())
+    return;
+  if (!fDestroyingControl)
+    Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(control), 0);
   control->Invalidate();
   fControls.erase(std::find(fControls.begin(), fControls.end(), control));
   if (auto* w = dynamic_cast<TWinControl*>(control)) {
@@ -563,21 +649,25 @@ void TWinControl::RemoveControl(TControl* control) {
 TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled) const {
   for (auto it = fControls.rbegin(); it != fControls.rend(); ++it) {
     TControl* c = *it;
-    if (!c->Visible() || (!c->Enabled() && !allowDisabled)) continue;
-    if (c->BoundsRect().Contains(p)) return c;
+    if (!c->Visible() || (!c->Enabled() && !allowDisabled))
+      continue;
+    if (c->BoundsRect().Contains(p))
+      return c;
   }
   return nullptr;
 }
 
 int TWinControl::TabOrder() const {
-  if (!Parent()) return -1;
+  if (!Parent())
+    return -1;
   const auto& list = Parent()->fTabList;
   auto it = std::find(list.begin(), list.end(), this);
   return it == list.end() ? -1 : static_cast<int>(it - list.begin());
 }
 
 void TWinControl::SetTabOrder(int order) {
-  if (!Parent()) return;
+  if (!Parent())
+    return;
   auto& list = Parent()->fTabList;
   list.erase(std::find(list.begin(), list.end(), this));
   order = std::clamp(order, 0, static_cast<int>(list.size()));
@@ -588,21 +678,26 @@ void TWinControl::SetTabStop(bool on) {
   fTabStop = on;
   if (fHandle) {
     const LONG_PTR style = GetWindowLong(fHandle, GWL_STYLE);
-    SetWindowLong(fHandle, GWL_STYLE, on ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP)));
+    SetWindowLong(fHandle, GWL_STYLE,
+                  on ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP)));
   }
 }
 
 bool TWinControl::CanFocus() const {
   for (const TControl* c = this; c; c = c->Parent()) {
-    if (!c->Visible() || !c->Enabled()) return false;
+    if (!c->Visible() || !c->Enabled())
+      return false;
   }
   return true;
 }
 
-bool TWinControl::Focused() const { return fHandle && GetFocus() == fHandle; }
+bool TWinControl::Focused() const {
+  return fHandle && GetFocus() == fHandle;
+}
 
 void TWinControl::SetFocus() {
-  if (!CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
+  if (!CanFocus())
+    throw EInvalidOperation("Cannot focus a disabled or invisible window");
   ::SetFocus(Handle());
 }
 
@@ -610,7 +705,8 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   const bool resized = width != fWidth || height != fHeight;
-  if (left == fLeft && top == fTop && !resized) return;
+  if (left == fLeft && top == fTop && !resized)
+    return;
   fLeft = left;
   fTop = top;
   fWidth = width;
@@ -618,23 +714,28 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
   if (fHandle) {
     SetWindowPos(fHandle, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  if (resized) AlignControls();
-  if (Align() != alNone && Parent()) Parent()->AlignControls();
+  if (resized)
+    AlignControls();
+  if (Align() != alNone && Parent())
+    Parent()->AlignControls();
 }
 
 void TWinControl::SyncBoundsFromWindow() {
-  if (!fHandle) return;
+  if (!fHandle)
+    return;
   TRect r;
   GetWindowRect(fHandle, &r);
   HWND parent = GetParent(fHandle);
   TPoint tl{r.Left, r.Top};
-  if (parent && parent != GetDesktopWindow()) ::ScreenToClient(parent, &tl);
+  if (parent && parent != GetDesktopWindow())
+    ::ScreenToClient(parent, &tl);
   const bool resized = r.Width() != fWidth || r.Height() != fHeight;
   fLeft = tl.X;
   fTop = tl.Y;
   fWidth = r.Width();
   fHeight = r.Height();
-  if (resized) AlignControls();
+  if (resized)
+    AlignControls();
 }
 
 TRect TWinControl::ClientRect() const {
@@ -646,9 +747,13 @@ TRect TWinControl::ClientRect() const {
   return TControl::ClientRect();
 }
 
-bool TWinControl::ParentShowing() const { return Parent() && Parent()->fShowing; }
+bool TWinControl::ParentShowing() const {
+  return Parent() && Parent()->fShowing;
+}
 
-bool TWinControl::Showing() const { return fShowing; }
+bool TWinControl::Showing() const {
+  return fShowing;
+}
 
 void TWinControl::UpdateShowing() {
   const bool want = Visible() && ParentShowing();
@@ -656,42 +761,51 @@ void TWinControl::UpdateShowing() {
     UpdateWindowVisibility();
     return;
   }
-  if (want) HandleNeeded();
+  if (want)
+    HandleNeeded();
   ShowingChanging(want);
   fShowing = want;
   Perform(CM_SHOWINGCHANGED, want ? 1 : 0, 0);
   for (TControl* c : fControls) {
-    if (auto* w = dynamic_cast<TWinControl*>(c)) w->UpdateShowing();
+    if (auto* w = dynamic_cast<TWinControl*>(c))
+      w->UpdateShowing();
   }
   UpdateWindowVisibility();
 }
 
 void TWinControl::UpdateWindowVisibility() {
-  if (!fHandle) return;
+  if (!fHandle)
+    return;
   const bool shown = (GetWindowLong(fHandle, GWL_STYLE) & WS_VISIBLE) != 0;
-  if (shown != Visible()) ShowWindow(fHandle, Visible() ? SW_SHOWNA : SW_HIDE);
+  if (shown != Visible())
+    ShowWindow(fHandle, Visible() ? SW_SHOWNA : SW_HIDE);
 }
 
 void TWinControl::SetEnabled(bool enabled) {
   TControl::SetEnabled(enabled);
-  if (fHandle) EnableWindow(fHandle, enabled);
+  if (fHandle)
+    EnableWindow(fHandle, enabled);
 }
 
 void TWinControl::Invalidate() {
-  if (fHandle) InvalidateRect(fHandle, nullptr, TRUE);
+  if (fHandle)
+    InvalidateRect(fHandle, nullptr, TRUE);
 }
 
 void TWinControl::Update() {
-  if (fHandle) UpdateWindow(fHandle);
+  if (fHandle)
+    UpdateWindow(fHandle);
 }
 
 void TWinControl::AlignControls() {
-  if (fAligning) return;
+  if (fAligning)
+    return;
   fAligning = true;
   TRect r = ClientRect();
   auto place = [&](TAlign which) {
     for (TControl* c : fControls) {
-      if (c->Align() != which || !c->Visible()) continue;
+      if (c->Align() != which || !c->Visible())
+        continue;
       switch (which) {
         case alTop:
           c->SetBounds(r.Left, r.Top, r.Width(), c->Height());
@@ -717,7 +831,8 @@ void TWinControl::AlignControls() {
       }
     }
   };
-  for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient}) place(a);
+  for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient})
+    place(a);
   fAligning = false;
 }
 
@@ -726,11 +841,14 @@ void TWinControl::PaintControls(HDC dc, TControl* first) {
   for (TControl* c : fControls) {
     if (!started) {
       started = c == first;
-      if (!started) continue;
+      if (!started)
+        continue;
     }
-    if (dynamic_cast<TWinControl*>(c) || !c->Visible()) continue;
+    if (dynamic_cast<TWinControl*>(c) || !c->Visible())
+      continue;
     const TRect bounds = c->BoundsRect();
-    if (!RectVisible(dc, &bounds)) continue;
+    if (!RectVisible(dc, &bounds))
+      continue;
     const int saved = SaveDC(dc);
     TPoint org;
     GetWindowOrgEx(dc, &org);
@@ -744,18 +862,21 @@ void TWinControl::PaintControls(HDC dc, TControl* first) {
 void TWinControl::PaintHandler(TMessage& m) {
   HDC dc = reinterpret_cast<HDC>(m.WParam);
   PAINTSTRUCT ps;
-  if (!dc) dc = BeginPaint(fHandle, &ps);
+  if (!dc)
+    dc = BeginPaint(fHandle, &ps);
   if (dc) {
     const int saved = SaveDC(dc);
     PaintWindow(dc);
     RestoreDC(dc, saved);
     PaintControls(dc);
   }
-  if (!m.WParam) EndPaint(fHandle, &ps);
+  if (!m.WParam)
+    EndPaint(fHandle, &ps);
 }
 
 void TWinControl::PaintTo(HDC dc, int x, int y) {
-  if (!fHandle) return;
+  if (!fHandle)
+    return;
   const int saved = SaveDC(dc);
   SetViewportOrgEx(dc, x, y, nullptr);
   IntersectClipRect(dc, 0, 0, fWidth, fHeight);
@@ -768,7 +889,8 @@ void TWinControl::ReflectToChild(TMessage& m) {
   TWinControl* child = nullptr;
   if (m.Msg == WM_DRAWITEM) {
     const auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(m.LParam);
-    if (di) child = FromHandle(di->hwndItem);
+    if (di)
+      child = FromHandle(di->hwndItem);
   } else {
     child = ControlFromLParam(m.LParam);
   }
@@ -817,25 +939,28 @@ void TWinControl::WndProc(TMessage& m) {
     case WM_SETFOCUS:
       DefaultHandler(m);
       Perform(CM_ENTER, 0, 0);
-      if (OnEnter) OnEnter(this);
+      if (OnEnter)
+        OnEnter(this);
       {
         TControl* top = this;
-        while (top->Parent()) top = top->Parent();
+        while (top->Parent())
+          top = top->Parent();
         top->Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(this));
       }
       return;
     case WM_KILLFOCUS:
       DefaultHandler(m);
       Perform(CM_EXIT, 0, 0);
-      if (OnExit) OnExit(this);
+      if (OnExit)
+        OnExit(this);
       return;
     case WM_WINDOWPOSCHANGED:
       DefaultHandler(m);
       SyncBoundsFromWindow();
       return;
     case WM_MOUSELEAVE:
-      if (gMouseControl == this ||
-          (gMouseControl && gMouseControl->Parent() == this && !dynamic_cast<TWinControl*>(gMouseControl))) {
+      if (gMouseControl == this || (gMouseControl && gMouseControl->Parent() == this &&
+                                    !dynamic_cast<TWinControl*>(gMouseControl))) {
         SetMouseControl(nullptr);
       }
       DefaultHandler(m);
@@ -846,8 +971,10 @@ void TWinControl::WndProc(TMessage& m) {
   if (IsMouseMessage(m.Msg)) {
     const TPoint p{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)};
     TControl* target = ControlAtPos(p);
-    if (target && dynamic_cast<TWinControl*>(target)) target = nullptr;
-    if (gCapturedControl && gCapturedControl->Parent() == this) target = gCapturedControl;
+    if (target && dynamic_cast<TWinControl*>(target))
+      target = nullptr;
+    if (gCapturedControl && gCapturedControl->Parent() == this)
+      target = gCapturedControl;
     if (m.Msg == WM_MOUSEMOVE) {
       SetMouseControl(target ? target : this);
       TRACKMOUSEEVENT track;
@@ -864,21 +991,25 @@ void TWinControl::WndProc(TMessage& m) {
       m.Result = target->Perform(m.Msg, m.WParam, local);
       if (m.Msg == WM_LBUTTONUP) {
         gCapturedControl = nullptr;
-        if (GetCapture() == fHandle) ReleaseCapture();
+        if (GetCapture() == fHandle)
+          ReleaseCapture();
       }
       return;
     }
     if (m.Msg == WM_LBUTTONDOWN && FrameworkPaints() && (ControlStyle() & csCaptureMouse)) {
       SetCapture(fHandle);
     }
-    if (m.Msg == WM_LBUTTONUP && GetCapture() == fHandle) ReleaseCapture();
+    if (m.Msg == WM_LBUTTONUP && FrameworkPaints() && GetCapture() == fHandle)
+      ReleaseCapture();
   }
   TControl::WndProc(m);
 }
 
 void TWinControl::DefaultHandler(TMessage& m) {
-  if (!fHandle) return;
-  m.Result = CallWindowProc(fBaseProc ? fBaseProc : &DefWindowProc, fHandle, m.Msg, m.WParam, m.LParam);
+  if (!fHandle)
+    return;
+  m.Result =
+      CallWindowProc(fBaseProc ? fBaseProc : &DefWindowProc, fHandle, m.Msg, m.WParam, m.LParam);
 }
 
 // --- TGraphicControl, TCustomControl -------------------------------------------------------

@@ -47,6 +47,9 @@ constexpr UINT CM_PARENTFONTCHANGED = CM_BASE + 20;
 constexpr UINT CM_PARENTCOLORCHANGED = CM_BASE + 21;
 constexpr UINT CM_HINTSHOW = CM_BASE + 22;
 constexpr UINT CM_RELEASE = CM_BASE + 23;
+// Sent to the form before a navigation key (wParam: VK_RETURN, VK_ESCAPE, VK_TAB) reaches the
+// focused control; a non-zero result means the form used it.
+constexpr UINT CM_DIALOGKEY = CM_BASE + 24;
 // Notifications a parent reflects to the child they concern: CN_BASE + the window message.
 constexpr UINT CN_BASE = 0xBE00;
 constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND;

@@ -15,10 +15,14 @@ struct TButtonSpec {
 };
 
 constexpr TButtonSpec kButtons[] = {
-    {mbYes, "Yes", "&Yes", mrYes},           {mbNo, "No", "&No", mrNo},
-    {mbOK, "OK", "OK", mrOk},                {mbCancel, "Cancel", "Cancel", mrCancel},
-    {mbAbort, "Abort", "&Abort", mrAbort},   {mbRetry, "Retry", "&Retry", mrRetry},
-    {mbIgnore, "Ignore", "&Ignore", mrIgnore}, {mbAll, "All", "&All", 8},
+    {mbYes, "Yes", "&Yes", mrYes},
+    {mbNo, "No", "&No", mrNo},
+    {mbOK, "OK", "OK", mrOk},
+    {mbCancel, "Cancel", "Cancel", mrCancel},
+    {mbAbort, "Abort", "&Abort", mrAbort},
+    {mbRetry, "Retry", "&Retry", mrRetry},
+    {mbIgnore, "Ignore", "&Ignore", mrIgnore},
+    {mbAll, "All", "&All", 8},
     {mbHelp, "Help", "&Help", mrNone},
 };
 
@@ -56,7 +60,8 @@ TMessageForm::TMessageForm(TComponent* owner) : TForm(owner) {
   Font().SetName("Segoe UI");
 }
 
-TMessageForm* CreateMessageDialog(const std::string& message, TMsgDlgType type, TMsgDlgButtons buttons) {
+TMessageForm* CreateMessageDialog(const std::string& message, TMsgDlgType type,
+                                  TMsgDlgButtons buttons) {
   auto form = std::make_unique<TMessageForm>(Application);
   const char* caption = Caption(type);
   form->SetCaption(caption ? caption : (Application ? Application->Title() : std::string()));
@@ -70,7 +75,8 @@ TMessageForm* CreateMessageDialog(const std::string& message, TMsgDlgType type, 
 
   std::vector<const TButtonSpec*> specs;
   for (const TButtonSpec& spec : kButtons) {
-    if (buttons & spec.button) specs.push_back(&spec);
+    if (buttons & spec.button)
+      specs.push_back(&spec);
   }
   const int count = static_cast<int>(specs.size());
   const int rowWidth = count * kButtonWidth + std::max(count - 1, 0) * kButtonGap;
@@ -80,7 +86,10 @@ TMessageForm* CreateMessageDialog(const std::string& message, TMsgDlgType type, 
 
   // Enter presses the first of OK / Yes; Escape the Cancel button, else No, else OK.
   TMsgDlgBtn defaultButton = (buttons & mbOK) ? mbOK : (buttons & mbYes) ? mbYes : TMsgDlgBtn{};
-  TMsgDlgBtn cancelButton = (buttons & mbCancel) ? mbCancel : (buttons & mbNo) ? mbNo : (buttons & mbOK) ? mbOK : TMsgDlgBtn{};
+  TMsgDlgBtn cancelButton = (buttons & mbCancel) ? mbCancel
+                            : (buttons & mbNo)   ? mbNo
+                            : (buttons & mbOK)   ? mbOK
+                                                 : TMsgDlgBtn{};
   int x = (clientWidth - rowWidth) / 2;
   for (const TButtonSpec* spec : specs) {
     auto* b = new TButton(form.get());
@@ -101,4 +110,6 @@ int MessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgButtons butt
   return form->ShowModal();
 }
 
-void ShowMessage(const std::string& message) { MessageDlg(message, mtCustom, mbOK); }
+void ShowMessage(const std::string& message) {
+  MessageDlg(message, mtCustom, mbOK);
+}

@@ -28,8 +28,10 @@ class TMessageForm : public TForm {
 };
 
 // Builds the dialog without showing it (the caller owns it).
-TMessageForm* CreateMessageDialog(const std::string& message, TMsgDlgType type, TMsgDlgButtons buttons);
+TMessageForm* CreateMessageDialog(const std::string& message, TMsgDlgType type,
+                                  TMsgDlgButtons buttons);
 // Shows the dialog modally and returns the modal result of the button pressed (mrCancel for
 // the close box).
-int MessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext = 0);
+int MessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgButtons buttons,
+               int helpContext = 0);
 void ShowMessage(const std::string& message);

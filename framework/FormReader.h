@@ -74,27 +74,36 @@ void Int(TClassInfo& info, const char* name, void (T::*setter)(int)) {
 }
 template <typename T>
 void Str(TClassInfo& info, const char* name, void (T::*setter)(const std::string&)) {
-  Property<T>(info, name, [setter](T& o, const TFormValue& v, TFormReader&) { (o.*setter)(formvalue::String(v)); });
+  Property<T>(info, name, [setter](T& o, const TFormValue& v, TFormReader&) {
+    (o.*setter)(formvalue::String(v));
+  });
 }
 template <typename T>
 void Bool(TClassInfo& info, const char* name, void (T::*setter)(bool)) {
-  Property<T>(info, name, [setter](T& o, const TFormValue& v, TFormReader&) { (o.*setter)(formvalue::Boolean(v)); });
+  Property<T>(info, name, [setter](T& o, const TFormValue& v, TFormReader&) {
+    (o.*setter)(formvalue::Boolean(v));
+  });
 }
 template <typename T>
 void Color(TClassInfo& info, const char* name, void (T::*setter)(TColor)) {
-  Property<T>(info, name, [setter](T& o, const TFormValue& v, TFormReader&) { (o.*setter)(formvalue::Color(v)); });
+  Property<T>(info, name, [setter](T& o, const TFormValue& v, TFormReader&) {
+    (o.*setter)(formvalue::Color(v));
+  });
 }
 template <typename T, typename E>
-void Enum(TClassInfo& info, const char* name, void (T::*setter)(E), std::initializer_list<std::pair<const char*, int>> names) {
+void Enum(TClassInfo& info, const char* name, void (T::*setter)(E),
+          std::initializer_list<std::pair<const char*, int>> names) {
   std::vector<std::pair<const char*, int>> table(names);
   Property<T>(info, name, [setter, table](T& o, const TFormValue& v, TFormReader&) {
     int value = -1;
     if (v.Kind == TFormValueKind::kIdentifier) {
       for (const auto& [n, e] : table) {
-        if (std::string_view(n) == v.Text) value = e;
+        if (std::string_view(n) == v.Text)
+          value = e;
       }
     }
-    if (value < 0) throw EReadError("Invalid property value");
+    if (value < 0)
+      throw EReadError("Invalid property value");
     (o.*setter)(static_cast<E>(value));
   });
 }
@@ -102,15 +111,18 @@ void Enum(TClassInfo& info, const char* name, void (T::*setter)(E), std::initial
 template <typename T, typename Fn>
 void Event(TClassInfo& info, const char* name, Fn T::*member) {
   Property<T>(info, name, [member](T& o, const TFormValue& v, TFormReader& r) {
-    if (v.Kind != TFormValueKind::kIdentifier) throw EReadError("Invalid property value");
+    if (v.Kind != TFormValueKind::kIdentifier)
+      throw EReadError("Invalid property value");
     const std::any& handler = r.FindHandler(v.Text);
     const Fn* fn = std::any_cast<Fn>(&handler);
-    if (!fn) throw EReadError("Method " + v.Text + " does not match the event's parameters");
+    if (!fn)
+      throw EReadError("Method " + v.Text + " does not match the event's parameters");
     o.*member = *fn;
   });
 }
 template <typename T, typename Sub>
 void SubObject(TClassInfo& info, const char* name, Sub& (T::*getter)()) {
-  info.AddSubObject(name, [getter](TPersistent& o) -> TPersistent* { return &(static_cast<T&>(o).*getter)(); });
+  info.AddSubObject(
+      name, [getter](TPersistent& o) -> TPersistent* { return &(static_cast<T&>(o).*getter)(); });
 }
 }  // namespace publish

@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "framework/FormReader.h"
+#include "framework/StdCtrls.h"
 #include "platform/Controls/Controls.h"
-#include "platform/WindowManager.h"
+#include "platform/NonClient.h"
 #include "platform/os/Path.h"
 
 TApplication* Application = nullptr;
@@ -35,19 +36,32 @@ const TClassInfo& TCustomForm::StaticClassInfo() {
     using C = TCustomForm;
     TClassInfo i("TCustomForm", &TCustomControl::StaticClassInfo());
     publish::Enum(i, "BorderStyle", &C::SetBorderStyle,
-                  {{"bsNone", bsNone}, {"bsSingle", bsSingle}, {"bsSizeable", bsSizeable}, {"bsDialog", bsDialog},
-                   {"bsToolWindow", bsToolWindow}, {"bsSizeToolWin", bsSizeToolWin}});
+                  {{"bsNone", bsNone},
+                   {"bsSingle", bsSingle},
+                   {"bsSizeable", bsSizeable},
+                   {"bsDialog", bsDialog},
+                   {"bsToolWindow", bsToolWindow},
+                   {"bsSizeToolWin", bsSizeToolWin}});
     publish::Property<C>(i, "BorderIcons", [](C& c, const TFormValue& v, TFormReader&) {
-      c.SetBorderIcons(formvalue::Set(
-          v, {{"biSystemMenu", biSystemMenu}, {"biMinimize", biMinimize}, {"biMaximize", biMaximize}, {"biHelp", biHelp}}));
+      c.SetBorderIcons(formvalue::Set(v, {{"biSystemMenu", biSystemMenu},
+                                          {"biMinimize", biMinimize},
+                                          {"biMaximize", biMaximize},
+                                          {"biHelp", biHelp}}));
     });
     publish::Enum(i, "Position", &C::SetPosition,
-                  {{"poDesigned", poDesigned}, {"poDefault", poDefault}, {"poScreenCenter", poScreenCenter},
-                   {"poDesktopCenter", poDesktopCenter}, {"poMainFormCenter", poMainFormCenter}});
+                  {{"poDesigned", poDesigned},
+                   {"poDefault", poDefault},
+                   {"poScreenCenter", poScreenCenter},
+                   {"poDesktopCenter", poDesktopCenter},
+                   {"poMainFormCenter", poMainFormCenter}});
     publish::Enum(i, "FormStyle", &C::SetFormStyle,
-                  {{"fsNormal", fsNormal}, {"fsMDIChild", fsMDIChild}, {"fsMDIForm", fsMDIForm}, {"fsStayOnTop", fsStayOnTop}});
-    publish::Enum(i, "WindowState", &C::SetWindowState,
-                  {{"wsNormal", wsNormal}, {"wsMinimized", wsMinimized}, {"wsMaximized", wsMaximized}});
+                  {{"fsNormal", fsNormal},
+                   {"fsMDIChild", fsMDIChild},
+                   {"fsMDIForm", fsMDIForm},
+                   {"fsStayOnTop", fsStayOnTop}});
+    publish::Enum(
+        i, "WindowState", &C::SetWindowState,
+        {{"wsNormal", wsNormal}, {"wsMinimized", wsMinimized}, {"wsMaximized", wsMaximized}});
     // Design-time facts the form data carries; the layout is in pixels already.
     publish::Int(i, "PixelsPerInch", &C::SetPixelsPerInch);
     publish::Int(i, "TextHeight", &C::SetTextHeight);
@@ -70,7 +84,8 @@ TCustomForm::TCustomForm(TComponent* owner) : TCustomControl(owner) {
   SetControlStyle(ControlStyle() | csAcceptsControls);
   SetParentFont(false);
   SetBounds(0, 0, 320, 240);
-  if (Screen) Screen->fForms.push_back(this);
+  if (Screen)
+    Screen->fForms.push_back(this);
 }
 
 TCustomForm::~TCustomForm() {
@@ -79,7 +94,8 @@ TCustomForm::~TCustomForm() {
     try {
       OnDestroy(this);
     } catch (...) {
-      if (Application) Application->HandleException(std::current_exception());
+      if (Application)
+        Application->HandleException(std::current_exception());
     }
   }
   if (Screen) {
@@ -87,31 +103,38 @@ TCustomForm::~TCustomForm() {
     forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
   }
   if (Application) {
-    if (Application->fMainForm == this) Application->fMainForm = nullptr;
-    if (Application->fActiveForm == this) Application->fActiveForm = nullptr;
+    if (Application->fMainForm == this)
+      Application->fMainForm = nullptr;
+    if (Application->fActiveForm == this)
+      Application->fActiveForm = nullptr;
   }
 }
 
 void TCustomForm::AfterConstruction() {
-  if (fCreated) return;
+  if (fCreated)
+    return;
   fCreated = true;
-  if (OnCreate) OnCreate(this);
+  if (OnCreate)
+    OnCreate(this);
 }
 
 void TCustomForm::SetBorderStyle(TBorderStyle style) {
-  if (style == fBorderStyle) return;
+  if (style == fBorderStyle)
+    return;
   fBorderStyle = style;
   RecreateWnd();
 }
 
 void TCustomForm::SetBorderIcons(TBorderIcons icons) {
-  if (icons == fBorderIcons) return;
+  if (icons == fBorderIcons)
+    return;
   fBorderIcons = icons;
   RecreateWnd();
 }
 
 void TCustomForm::SetFormStyle(TFormStyle style) {
-  if (style == fFormStyle) return;
+  if (style == fFormStyle)
+    return;
   fFormStyle = style;
   if (HandleAllocated()) {
     SetWindowPos(fHandle, style == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
@@ -121,8 +144,10 @@ void TCustomForm::SetFormStyle(TFormStyle style) {
 
 TWindowState TCustomForm::WindowState() const {
   if (fHandle) {
-    if (IsIconic(fHandle)) return wsMinimized;
-    if (IsZoomed(fHandle)) return wsMaximized;
+    if (IsIconic(fHandle))
+      return wsMinimized;
+    if (IsZoomed(fHandle))
+      return wsMaximized;
     return wsNormal;
   }
   return fWindowState;
@@ -158,18 +183,23 @@ void TCustomForm::CreateParams(TCreateParams& p) {
       p.ExStyle |= WS_EX_DLGMODALFRAME;
       break;
   }
-  if (fBorderStyle == bsToolWindow || fBorderStyle == bsSizeToolWin) p.ExStyle |= WS_EX_TOOLWINDOW;
+  if (fBorderStyle == bsToolWindow || fBorderStyle == bsSizeToolWin)
+    p.ExStyle |= WS_EX_TOOLWINDOW;
   if (fBorderStyle != bsNone) {
-    if (fBorderIcons & biSystemMenu) p.Style |= WS_SYSMENU;
+    if (fBorderIcons & biSystemMenu)
+      p.Style |= WS_SYSMENU;
     if (fBorderStyle != bsDialog && fBorderStyle != bsToolWindow && fBorderStyle != bsSizeToolWin) {
-      if (fBorderIcons & biMinimize) p.Style |= WS_MINIMIZEBOX;
-      if (fBorderIcons & biMaximize) p.Style |= WS_MAXIMIZEBOX;
+      if (fBorderIcons & biMinimize)
+        p.Style |= WS_MINIMIZEBOX;
+      if (fBorderIcons & biMaximize)
+        p.Style |= WS_MAXIMIZEBOX;
     }
     if ((fBorderIcons & biHelp) && !(p.Style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX))) {
       p.ExStyle |= WS_EX_CONTEXTHELP;
     }
   }
-  if (fFormStyle == fsStayOnTop) p.ExStyle |= WS_EX_TOPMOST;
+  if (fFormStyle == fsStayOnTop)
+    p.ExStyle |= WS_EX_TOPMOST;
 }
 
 void TCustomForm::CreateHandleDone() {
@@ -179,21 +209,23 @@ void TCustomForm::CreateHandleDone() {
 }
 
 TRect TCustomForm::ClientRect() const {
-  if (HandleAllocated()) return TWinControl::ClientRect();
+  if (HandleAllocated())
+    return TWinControl::ClientRect();
   // Before the window exists the frame follows from the style alone.
   TCreateParams p;
   const_cast<TCustomForm*>(this)->CreateParams(p);
-  const TRect window{0, 0, Width(), Height()};
-  const TRect client = wm::DefaultClientRect(p.Style, p.ExStyle, window, true);
-  return {0, 0, client.Width(), client.Height()};
+  const TFrameLayout layout = ComputeFrameLayout(p.Style, p.ExStyle, Width(), Height());
+  return {0, 0, layout.client.Width(), layout.client.Height()};
 }
 
 void TCustomForm::Paint() {
-  if (OnPaint) OnPaint(this);
+  if (OnPaint)
+    OnPaint(this);
 }
 
 void TCustomForm::PlaceOnShow() {
-  if (fPlaced) return;
+  if (fPlaced)
+    return;
   fPlaced = true;
   if (fPosition == poScreenCenter || fPosition == poDesktopCenter ||
       (fPosition == poMainFormCenter && !(Application && Application->MainForm()))) {
@@ -202,13 +234,14 @@ void TCustomForm::PlaceOnShow() {
               Width(), Height());
   } else if (fPosition == poMainFormCenter) {
     const TCustomForm* main = Application->MainForm();
-    SetBounds(main->Left() + (main->Width() - Width()) / 2, main->Top() + (main->Height() - Height()) / 2,
-              Width(), Height());
+    SetBounds(main->Left() + (main->Width() - Width()) / 2,
+              main->Top() + (main->Height() - Height()) / 2, Width(), Height());
   }
 }
 
 void TCustomForm::VisibleChanging() {
-  if (fModal && Visible()) throw EInvalidOperation("Cannot change Visible in OnShow or OnHide");
+  if (fModal && Visible())
+    throw EInvalidOperation("Cannot change Visible in OnShow or OnHide");
 }
 
 void TCustomForm::ShowingChanging(bool showing) {
@@ -221,17 +254,21 @@ void TCustomForm::ShowingChanging(bool showing) {
 }
 
 void TCustomForm::DoShow() {
-  if (OnShow) OnShow(this);
+  if (OnShow)
+    OnShow(this);
 }
 
 void TCustomForm::DoHide() {
-  if (OnHide) OnHide(this);
+  if (OnHide)
+    OnHide(this);
 }
 
 void TCustomForm::UpdateWindowVisibility() {
-  if (!fHandle) return;
+  if (!fHandle)
+    return;
   const bool shown = IsWindowVisible(fHandle) != 0;
-  if (Visible() == shown) return;
+  if (Visible() == shown)
+    return;
   if (Visible()) {
     static constexpr int kCommands[] = {SW_SHOW, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED};
     ShowWindow(fHandle, kCommands[fWindowState]);
@@ -249,16 +286,19 @@ void TCustomForm::Show() {
 }
 
 void TCustomForm::Activate() {
-  if (OnActivate) OnActivate(this);
+  if (OnActivate)
+    OnActivate(this);
 }
 
 void TCustomForm::Deactivate() {
-  if (OnDeactivate) OnDeactivate(this);
+  if (OnDeactivate)
+    OnDeactivate(this);
 }
 
 bool TCustomForm::CloseQuery() {
   bool canClose = true;
-  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  if (OnCloseQuery)
+    OnCloseQuery(this, canClose);
   return canClose;
 }
 
@@ -267,13 +307,17 @@ void TCustomForm::Close() {
     fModalResult = mrCancel;
     return;
   }
-  if (!CloseQuery()) return;
+  if (!CloseQuery())
+    return;
   TCloseAction action = caHide;
-  if (OnClose) OnClose(this, action);
-  if (action == caNone) return;
+  if (OnClose)
+    OnClose(this, action);
+  if (action == caNone)
+    return;
   if (Application && Application->MainForm() == this) {
     Application->Terminate();
-    if (action != caFree) return;
+    if (action != caFree)
+      return;
   }
   switch (action) {
     case caHide:
@@ -291,16 +335,19 @@ void TCustomForm::Close() {
 }
 
 void TCustomForm::Release() {
-  if (fHandle) PostMessage(fHandle, CM_RELEASE, 0, 0);
+  if (fHandle)
+    PostMessage(fHandle, CM_RELEASE, 0, 0);
 }
 
 TModalResult TCustomForm::ShowModal() {
-  if (Visible() || fModal) throw EInvalidOperation("Cannot make a visible window modal");
+  if (Visible() || fModal)
+    throw EInvalidOperation("Cannot make a visible window modal");
   HWND previous = GetActiveWindow();
   std::vector<HWND> disabled;
   if (Screen) {
     for (TCustomForm* f : Screen->fForms) {
-      if (f != this && f->HandleAllocated() && IsWindowVisible(f->fHandle) && IsWindowEnabled(f->fHandle)) {
+      if (f != this && f->HandleAllocated() && IsWindowVisible(f->fHandle) &&
+          IsWindowEnabled(f->fHandle)) {
         EnableWindow(f->fHandle, FALSE);
         disabled.push_back(f->fHandle);
       }
@@ -312,15 +359,18 @@ TModalResult TCustomForm::ShowModal() {
   try {
     for (;;) {
       Application->HandleMessage();
-      if (Application->Terminated()) fModalResult = mrCancel;
-      if (fModalResult == mrNone) continue;
+      if (Application->Terminated())
+        fModalResult = mrCancel;
+      if (fModalResult == mrNone)
+        continue;
       // Closing can be refused: the loop goes on.
       if (!CloseQuery()) {
         fModalResult = mrNone;
         continue;
       }
       TCloseAction action = caHide;
-      if (OnClose) OnClose(this, action);
+      if (OnClose)
+        OnClose(this, action);
       if (action == caNone && !Application->Terminated()) {
         fModalResult = mrNone;
         continue;
@@ -329,19 +379,98 @@ TModalResult TCustomForm::ShowModal() {
     }
   } catch (...) {
     fModal = false;
-    for (HWND h : disabled) EnableWindow(h, TRUE);
+    for (HWND h : disabled)
+      EnableWindow(h, TRUE);
     throw;
   }
   fModal = false;
-  for (HWND h : disabled) EnableWindow(h, TRUE);
+  for (HWND h : disabled)
+    EnableWindow(h, TRUE);
   // The window that was active before gets the activation back (and its OnActivate).
-  if (previous && IsWindow(previous) && previous != fHandle) SetActiveWindow(previous);
+  if (previous && IsWindow(previous) && previous != fHandle)
+    SetActiveWindow(previous);
   SetVisible(false);
   return fModalResult;
 }
 
+namespace {
+
+void CollectTabStops(TWinControl* parent, std::vector<TWinControl*>& out) {
+  std::vector<TWinControl*> children;
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    if (auto* w = dynamic_cast<TWinControl*>(parent->Controls(i)))
+      children.push_back(w);
+  }
+  std::stable_sort(children.begin(), children.end(),
+                   [](TWinControl* a, TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
+  for (TWinControl* w : children) {
+    if (w->TabStop() && w->CanFocus() && w->Showing())
+      out.push_back(w);
+    CollectTabStops(w, out);
+  }
+}
+
+template <typename Pred>
+TButton* FindButton(TWinControl* parent, Pred pred) {
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    TControl* c = parent->Controls(i);
+    if (auto* b = dynamic_cast<TButton*>(c); b && b->Visible() && b->Enabled() && pred(*b))
+      return b;
+    if (auto* w = dynamic_cast<TWinControl*>(c)) {
+      if (TButton* found = FindButton(w, pred))
+        return found;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void TCustomForm::SelectNext(TWinControl* current, bool forward) {
+  std::vector<TWinControl*> stops;
+  CollectTabStops(this, stops);
+  if (stops.empty())
+    return;
+  auto it = std::find(stops.begin(), stops.end(), current);
+  std::size_t index = 0;
+  if (it != stops.end()) {
+    const std::size_t at = static_cast<std::size_t>(it - stops.begin());
+    index = forward ? (at + 1) % stops.size() : (at + stops.size() - 1) % stops.size();
+  } else if (!forward) {
+    index = stops.size() - 1;
+  }
+  stops[index]->SetFocus();
+}
+
+bool TCustomForm::DialogKey(WPARAM key) {
+  if (key == VK_TAB) {
+    SelectNext(TWinControl::FindControl(GetFocus()), GetKeyState(VK_SHIFT) >= 0);
+    return true;
+  }
+  TButton* button = nullptr;
+  if (key == VK_RETURN) {
+    // A focused button is pressed by its own key handling; otherwise the default button.
+    if (dynamic_cast<TButton*>(TWinControl::FindControl(GetFocus())))
+      return false;
+    button = FindButton(this, [](TButton& b) { return b.Default(); });
+  } else if (key == VK_ESCAPE) {
+    button = FindButton(this, [](TButton& b) { return b.Cancel(); });
+    if (!button && fModal) {
+      fModalResult = mrCancel;
+      return true;
+    }
+  }
+  if (!button)
+    return false;
+  button->Click();
+  return true;
+}
+
 void TCustomForm::WndProc(TMessage& m) {
   switch (m.Msg) {
+    case CM_DIALOGKEY:
+      m.Result = DialogKey(m.WParam) ? 1 : 0;
+      return;
     case WM_CLOSE:
       Close();
       return;
@@ -349,7 +478,8 @@ void TCustomForm::WndProc(TMessage& m) {
       DefaultHandler(m);
       if (LOWORD(m.WParam) != WA_INACTIVE) {
         fActive = true;
-        if (Application) Application->fActiveForm = this;
+        if (Application)
+          Application->fActiveForm = this;
         Perform(CM_ACTIVATE, 0, 0);
         Activate();
       } else {
@@ -445,7 +575,8 @@ const TClassInfo& TApplication::StaticClassInfo() {
 
 TApplication::TApplication(TComponent* owner) : TComponent(owner) {
   Application = this;
-  if (!Screen) Screen = new TScreen(nullptr);
+  if (!Screen)
+    Screen = new TScreen(nullptr);
   fExeName = os::ExecutablePath();
   const std::size_t slash = fExeName.find_last_of('/');
   fTitle = slash == std::string::npos ? fExeName : fExeName.substr(slash + 1);
@@ -458,8 +589,9 @@ TApplication::TApplication(TComponent* owner) : TComponent(owner) {
     wc.lpszClassName = "TApplication";
     ::RegisterClass(wc);
   }
-  fHandle = CreateWindowEx(WS_EX_TOOLWINDOW, "TApplication", fTitle.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                           0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  fHandle = CreateWindowEx(WS_EX_TOOLWINDOW, "TApplication", fTitle.c_str(),
+                           WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 0, nullptr, nullptr,
+                           nullptr, nullptr);
   SetProp(fHandle, kAppProp, this);
   HintWindowClass = [](TComponent* o) { return new THintWindow(o); };
   SetMessageExceptionHandler([this](std::exception_ptr e) { HandleException(e); });
@@ -475,27 +607,35 @@ TApplication::~TApplication() {
   }
   delete Screen;
   Screen = nullptr;
-  if (Application == this) Application = nullptr;
+  if (Application == this)
+    Application = nullptr;
 }
 
-void TApplication::Initialize() { fTerminated = false; }
+void TApplication::Initialize() {
+  fTerminated = false;
+}
 
 void TApplication::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
-  if (operation != opRemove) return;
-  if (component == fMainForm) fMainForm = nullptr;
-  if (component == fHintWindow) fHintWindow = nullptr;
+  if (operation != opRemove)
+    return;
+  if (component == fMainForm)
+    fMainForm = nullptr;
+  if (component == fHintWindow)
+    fHintWindow = nullptr;
 }
 
 LRESULT TApplication::AppWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* app = static_cast<TApplication*>(GetProp(hwnd, kAppProp));
-  if (!app) return DefWindowProc(hwnd, msg, wParam, lParam);
+  if (!app)
+    return DefWindowProc(hwnd, msg, wParam, lParam);
   TMessage m{msg, wParam, lParam, 0};
   try {
     // A hook may unhook itself: walk a copy.
     auto hooks = app->fHooks;
     for (auto& [key, hook] : hooks) {
-      if (hook(m)) return m.Result;
+      if (hook(m))
+        return m.Result;
     }
   } catch (...) {
     app->HandleException(std::current_exception());
@@ -510,30 +650,55 @@ void TApplication::HookMainWindow(const TMessageHook& hook, const void* key) {
 }
 
 void TApplication::UnhookMainWindow(const void* key) {
-  fHooks.erase(std::remove_if(fHooks.begin(), fHooks.end(), [&](const auto& h) { return h.first == key; }),
-               fHooks.end());
+  fHooks.erase(
+      std::remove_if(fHooks.begin(), fHooks.end(), [&](const auto& h) { return h.first == key; }),
+      fHooks.end());
 }
 
 void TApplication::Run() {
-  if (fMainForm && fShowMainForm) fMainForm->Show();
-  while (!fTerminated) HandleMessage();
+  if (fMainForm && fShowMainForm)
+    fMainForm->Show();
+  while (!fTerminated)
+    HandleMessage();
 }
 
 bool TApplication::ProcessMessage() {
   MSG msg;
-  if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
+  if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+    return false;
   if (msg.message == WM_QUIT) {
     fTerminated = true;
     return true;
   }
-  if (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN) CancelHint();
+  if (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN)
+    CancelHint();
+  if (msg.message == WM_KEYDOWN &&
+      (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE || msg.wParam == VK_TAB)) {
+    // Navigation keys go to the form first unless the focused window wants them itself.
+    const LRESULT code = SendMessage(msg.hwnd, WM_GETDLGCODE, msg.wParam, 0);
+    const bool wanted =
+        (code & DLGC_WANTALLKEYS) || (msg.wParam == VK_TAB && (code & DLGC_WANTTAB));
+    TControl* top = TWinControl::FindControl(msg.hwnd);
+    while (top && top->Parent())
+      top = top->Parent();
+    if (!wanted && top) {
+      try {
+        if (top->Perform(CM_DIALOGKEY, msg.wParam, 0))
+          return true;
+      } catch (...) {
+        HandleException(std::current_exception());
+        return true;
+      }
+    }
+  }
   TranslateMessage(&msg);
   try {
     DispatchMessage(&msg);
   } catch (...) {
     HandleException(std::current_exception());
   }
-  if (msg.message == WM_MOUSEMOVE || msg.message == WM_MOUSELEAVE) TrackHintControl();
+  if (msg.message == WM_MOUSEMOVE || msg.message == WM_MOUSELEAVE)
+    TrackHintControl();
   return true;
 }
 
@@ -543,16 +708,19 @@ void TApplication::ProcessMessages() {
 }
 
 void TApplication::HandleMessage() {
-  if (!ProcessMessage()) Idle();
+  if (!ProcessMessage())
+    Idle();
 }
 
 void TApplication::Idle() {
-  if (fTerminated) return;
+  if (fTerminated)
+    return;
   WaitMessage();
 }
 
 void TApplication::Terminate() {
-  if (!fTerminated) PostQuitMessage(0);
+  if (!fTerminated)
+    PostQuitMessage(0);
 }
 
 void TApplication::HandleException(std::exception_ptr error) {
@@ -573,12 +741,14 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
 }
 
 void TApplication::Minimize() {
-  if (fMainForm && fMainForm->HandleAllocated()) ShowWindow(fMainForm->Handle(), SW_MINIMIZE);
+  if (fMainForm && fMainForm->HandleAllocated())
+    ShowWindow(fMainForm->Handle(), SW_MINIMIZE);
 }
 
 void TApplication::SetShowHint(bool on) {
   fShowHint = on;
-  if (!on) CancelHint();
+  if (!on)
+    CancelHint();
 }
 
 // Hints: the control under the mouse is watched after each mouse message. A control with a
@@ -586,17 +756,21 @@ void TApplication::SetShowHint(bool on) {
 // timer starts.
 void TApplication::TrackHintControl() {
   TControl* control = MouseControl();
-  if (control == fHintControl) return;
+  if (control == fHintControl)
+    return;
   const bool wasShowing = fHintShowing;
   CancelHint();
   fHintControl = control;
-  if (!fShowHint || !control || control->Hint().empty() || !control->ShowHint()) return;
-  fHintTimer = SetTimer(nullptr, 0, static_cast<UINT>(wasShowing ? HintShortPause : HintPause), &HintTimerProc);
+  if (!fShowHint || !control || control->Hint().empty() || !control->ShowHint())
+    return;
+  fHintTimer = SetTimer(nullptr, 0, static_cast<UINT>(wasShowing ? HintShortPause : HintPause),
+                        &HintTimerProc);
 }
 
 void TApplication::HintTimerProc(HWND, UINT, std::uintptr_t id, DWORD) {
   TApplication* app = Application;
-  if (!app || id != app->fHintTimer) return;
+  if (!app || id != app->fHintTimer)
+    return;
   KillTimer(nullptr, id);
   app->fHintTimer = 0;
   if (app->fHintShowing) {
@@ -607,7 +781,8 @@ void TApplication::HintTimerProc(HWND, UINT, std::uintptr_t id, DWORD) {
 }
 
 void TApplication::ShowHintNow() {
-  if (!fHintControl || !fShowHint) return;
+  if (!fHintControl || !fShowHint)
+    return;
   THintInfo info;
   info.HintControl = fHintControl;
   GetCursorPos(&info.CursorPos);
@@ -617,9 +792,12 @@ void TApplication::ShowHintNow() {
   info.HideTimeout = HintHidePause;
   bool canShow = true;
   std::string hint = info.HintStr;
-  if (OnShowHint) OnShowHint(hint, canShow, info);
-  if (!canShow || hint.empty()) return;
-  if (!fHintWindow) fHintWindow = HintWindowClass(this);
+  if (OnShowHint)
+    OnShowHint(hint, canShow, info);
+  if (!canShow || hint.empty())
+    return;
+  if (!fHintWindow)
+    fHintWindow = HintWindowClass(this);
   TRect r = fHintWindow->CalcHintRect(info.HintMaxWidth, hint, nullptr);
   r = r.Offset(info.HintPos.X, info.HintPos.Y);
   fHintWindow->ActivateHint(r, hint);
@@ -630,11 +808,13 @@ void TApplication::ShowHintNow() {
 }
 
 void TApplication::CancelHint() {
-  if (fHintTimer) KillTimer(nullptr, fHintTimer);
+  if (fHintTimer)
+    KillTimer(nullptr, fHintTimer);
   fHintTimer = 0;
   fHintShowing = false;
   fHintControl = nullptr;
-  if (fHintWindow && fHintWindow->HandleAllocated()) ShowWindow(fHintWindow->Handle(), SW_HIDE);
+  if (fHintWindow && fHintWindow->HandleAllocated())
+    ShowWindow(fHintWindow->Handle(), SW_HIDE);
 }
 
 // --- TScreen -------------------------------------------------------------------------------
@@ -650,7 +830,9 @@ TScreen::TScreen(TComponent* owner) : TComponent(owner) {
   fHintFont.SetColor(clInfoText);
 }
 
-TCustomForm* TScreen::ActiveForm() const { return Application ? Application->ActiveForm() : nullptr; }
+TCustomForm* TScreen::ActiveForm() const {
+  return Application ? Application->ActiveForm() : nullptr;
+}
 
 TRect TScreen::DesktopRect() const {
   return {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),

@@ -70,6 +70,8 @@ class TCustomForm : public TCustomControl {
   TModalResult ShowModal();
   // Frees the form once the messages now queued have been handled.
   void Release();
+  // Focuses the next (or previous) tab stop after `current` in tab order, wrapping around.
+  void SelectNext(TWinControl* current, bool forward);
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnDestroy;
@@ -98,6 +100,7 @@ class TCustomForm : public TCustomControl {
 
  private:
   void PlaceOnShow();
+  bool DialogKey(WPARAM key);
   TBorderStyle fBorderStyle = bsSizeable;
   TBorderIcons fBorderIcons = biSystemMenu | biMinimize | biMaximize;
   TPosition fPosition = poDesigned;
@@ -164,7 +167,8 @@ class TApplication : public TComponent {
   template <typename T>
   T* CreateForm() {
     auto* form = new T(this);
-    if (!fMainForm) fMainForm = form;
+    if (!fMainForm)
+      fMainForm = form;
     form->AfterConstruction();
     return form;
   }

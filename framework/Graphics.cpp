@@ -97,12 +97,18 @@ const TClassInfo& TFont::StaticClassInfo() {
       if (v.Kind == TFormValueKind::kInteger) {
         f.SetCharset(static_cast<int>(v.Integer));
       } else {
-        f.SetCharset(formvalue::Enum(v, {{"ANSI_CHARSET", 0}, {"DEFAULT_CHARSET", 1}, {"SYMBOL_CHARSET", 2},
-                                         {"ARABIC_CHARSET", 178}, {"EASTEUROPE_CHARSET", 238}, {"RUSSIAN_CHARSET", 204}}));
+        f.SetCharset(formvalue::Enum(v, {{"ANSI_CHARSET", 0},
+                                         {"DEFAULT_CHARSET", 1},
+                                         {"SYMBOL_CHARSET", 2},
+                                         {"ARABIC_CHARSET", 178},
+                                         {"EASTEUROPE_CHARSET", 238},
+                                         {"RUSSIAN_CHARSET", 204}}));
       }
     });
     publish::Property<TFont>(i, "Style", [](TFont& f, const TFormValue& v, TFormReader&) {
-      f.SetStyle(formvalue::Set(v, {{"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline},
+      f.SetStyle(formvalue::Set(v, {{"fsBold", fsBold},
+                                    {"fsItalic", fsItalic},
+                                    {"fsUnderline", fsUnderline},
                                     {"fsStrikeOut", fsStrikeOut}}));
     });
     return i;

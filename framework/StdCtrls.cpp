@@ -11,14 +11,16 @@ namespace {
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
-  if (text.empty()) return lines;
+  if (text.empty())
+    return lines;
   std::string line;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '\r' || c == '\n') {
       lines.push_back(line);
       line.clear();
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+        ++i;
     } else {
       line += c;
     }
@@ -47,13 +49,15 @@ const std::initializer_list<std::pair<const char*, int>> kAlignments = {
 // --- Native colours ------------------------------------------------------------------------
 
 TNativeColors::~TNativeColors() {
-  if (fBrush) DeleteObject(fBrush);
+  if (fBrush)
+    DeleteObject(fBrush);
 }
 
 HBRUSH TNativeColors::Apply(TControl& control, HDC dc) {
   const TColor color = ColorToRGB(control.Color());
   if (!fBrush || color != fColor) {
-    if (fBrush) DeleteObject(fBrush);
+    if (fBrush)
+      DeleteObject(fBrush);
     fBrush = CreateSolidBrush(color);
     fColor = color;
   }
@@ -66,7 +70,8 @@ HBRUSH TNativeColors::Apply(TControl& control, HDC dc) {
 
 const TClassInfo& TEdit::StaticClassInfo() {
   static const TClassInfo info = [] {
-    TClassInfo i("TEdit", &TWinControl::StaticClassInfo(), [](TComponent* o) -> TComponent* { return new TEdit(o); });
+    TClassInfo i("TEdit", &TWinControl::StaticClassInfo(),
+                 [](TComponent* o) -> TComponent* { return new TEdit(o); });
     publish::Property<TEdit>(i, "PasswordChar", [](TEdit& e, const TFormValue& v, TFormReader&) {
       const std::string s = formvalue::String(v);
       e.SetPasswordChar(s.empty() ? 0 : s[0]);
@@ -91,17 +96,21 @@ void TEdit::CreateParams(TCreateParams& p) {
   TWinControl::CreateParams(p);
   p.BaseClassName = "edit";
   p.Style |= ES_AUTOHSCROLL;
-  if (fPasswordChar) p.Style |= ES_PASSWORD;
-  if (fReadOnly) p.Style |= ES_READONLY;
+  if (fPasswordChar)
+    p.Style |= ES_PASSWORD;
+  if (fReadOnly)
+    p.Style |= ES_READONLY;
   p.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
 void TEdit::CreateHandleDone() {
-  if (fPasswordChar) SendMessage(fHandle, EM_SETPASSWORDCHAR, static_cast<unsigned char>(fPasswordChar), 0);
+  if (fPasswordChar)
+    SendMessage(fHandle, EM_SETPASSWORDCHAR, static_cast<unsigned char>(fPasswordChar), 0);
 }
 
 void TEdit::SetPasswordChar(char c) {
-  if (c == fPasswordChar) return;
+  if (c == fPasswordChar)
+    return;
   fPasswordChar = c;
   if (HandleAllocated()) {
     SendMessage(fHandle, EM_SETPASSWORDCHAR, static_cast<unsigned char>(c), 0);
@@ -111,22 +120,26 @@ void TEdit::SetPasswordChar(char c) {
 
 void TEdit::SetReadOnly(bool on) {
   fReadOnly = on;
-  if (HandleAllocated()) SendMessage(fHandle, EM_SETREADONLY, on ? 1 : 0, 0);
+  if (HandleAllocated())
+    SendMessage(fHandle, EM_SETREADONLY, on ? 1 : 0, 0);
 }
 
 void TEdit::SelectAll() {
-  if (HandleAllocated()) SendMessage(fHandle, EM_SETSEL, 0, -1);
+  if (HandleAllocated())
+    SendMessage(fHandle, EM_SETSEL, 0, -1);
 }
 
 void TEdit::Change() {
   Perform(CM_TEXTCHANGED, 0, 0);
-  if (OnChange) OnChange(this);
+  if (OnChange)
+    OnChange(this);
 }
 
 void TEdit::WndProc(TMessage& m) {
   switch (m.Msg) {
     case CN_COMMAND:
-      if (HIWORD(m.WParam) == EN_CHANGE && !(ComponentState() & csLoading)) Change();
+      if (HIWORD(m.WParam) == EN_CHANGE && !(ComponentState() & csLoading))
+        Change();
       return;
     case CN_CTLCOLOREDIT:
     case CN_CTLCOLORSTATIC:
@@ -174,12 +187,15 @@ void TMemoStrings::Clear() {
   Store();
 }
 
-void TMemoStrings::Load() const { fLines = SplitLines(fMemo.Text()); }
+void TMemoStrings::Load() const {
+  fLines = SplitLines(fMemo.Text());
+}
 
 void TMemoStrings::Store() {
   std::string text;
   for (std::size_t i = 0; i < fLines.size(); ++i) {
-    if (i) text += "\r\n";
+    if (i)
+      text += "\r\n";
     text += fLines[i];
   }
   fMemo.SetText(text);
@@ -187,10 +203,12 @@ void TMemoStrings::Store() {
 
 const TClassInfo& TMemo::StaticClassInfo() {
   static const TClassInfo info = [] {
-    TClassInfo i("TMemo", &TEdit::StaticClassInfo(), [](TComponent* o) -> TComponent* { return new TMemo(o); });
+    TClassInfo i("TMemo", &TEdit::StaticClassInfo(),
+                 [](TComponent* o) -> TComponent* { return new TMemo(o); });
     publish::Property<TMemo>(i, "Lines.Strings", [](TMemo& m, const TFormValue& v, TFormReader&) {
       m.Lines().Clear();
-      for (const std::string& line : formvalue::Strings(v)) m.Lines().Add(line);
+      for (const std::string& line : formvalue::Strings(v))
+        m.Lines().Add(line);
     });
     RegisterClass(i);
     return i;
@@ -198,7 +216,9 @@ const TClassInfo& TMemo::StaticClassInfo() {
   return info;
 }
 
-TMemo::TMemo(TComponent* owner) : TEdit(owner), fLines(*this) { SetBounds(0, 0, 185, 89); }
+TMemo::TMemo(TComponent* owner) : TEdit(owner), fLines(*this) {
+  SetBounds(0, 0, 185, 89);
+}
 
 void TMemo::CreateParams(TCreateParams& p) {
   TEdit::CreateParams(p);
@@ -210,16 +230,22 @@ void TMemo::CreateParams(TCreateParams& p) {
 
 const TClassInfo& TButton::StaticClassInfo() {
   static const TClassInfo info = [] {
-    TClassInfo i("TButton", &TWinControl::StaticClassInfo(), [](TComponent* o) -> TComponent* { return new TButton(o); });
+    TClassInfo i("TButton", &TWinControl::StaticClassInfo(),
+                 [](TComponent* o) -> TComponent* { return new TButton(o); });
     publish::Bool(i, "Default", &TButton::SetDefault);
     publish::Bool(i, "Cancel", &TButton::SetCancel);
     publish::Property<TButton>(i, "ModalResult", [](TButton& b, const TFormValue& v, TFormReader&) {
       if (v.Kind == TFormValueKind::kInteger) {
         b.SetModalResult(static_cast<int>(v.Integer));
       } else {
-        b.SetModalResult(formvalue::Enum(v, {{"mrNone", mrNone}, {"mrOk", mrOk}, {"mrCancel", mrCancel},
-                                             {"mrAbort", mrAbort}, {"mrRetry", mrRetry}, {"mrIgnore", mrIgnore},
-                                             {"mrYes", mrYes}, {"mrNo", mrNo}}));
+        b.SetModalResult(formvalue::Enum(v, {{"mrNone", mrNone},
+                                             {"mrOk", mrOk},
+                                             {"mrCancel", mrCancel},
+                                             {"mrAbort", mrAbort},
+                                             {"mrRetry", mrRetry},
+                                             {"mrIgnore", mrIgnore},
+                                             {"mrYes", mrYes},
+                                             {"mrNo", mrNo}}));
       }
     });
     RegisterClass(i);
@@ -241,21 +267,25 @@ void TButton::CreateParams(TCreateParams& p) {
 }
 
 void TButton::SetDefault(bool on) {
-  if (on == fDefault) return;
+  if (on == fDefault)
+    return;
   fDefault = on;
   Perform(CM_DEFAULTBUTTONCHANGED, on ? 1 : 0, 0);
   UpdateStyle(on);
 }
 
 void TButton::UpdateStyle(bool asDefault) {
-  if (HandleAllocated()) SendMessage(fHandle, BM_SETSTYLE, asDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, 1);
+  if (HandleAllocated())
+    SendMessage(fHandle, BM_SETSTYLE, asDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, 1);
 }
 
 void TButton::Click() {
   if (fModalResult != mrNone) {
     TControl* top = this;
-    while (top->Parent()) top = top->Parent();
-    if (auto* form = dynamic_cast<TCustomForm*>(top)) form->SetModalResult(fModalResult);
+    while (top->Parent())
+      top = top->Parent();
+    if (auto* form = dynamic_cast<TCustomForm*>(top))
+      form->SetModalResult(fModalResult);
   }
   TWinControl::Click();
 }
@@ -263,7 +293,8 @@ void TButton::Click() {
 void TButton::WndProc(TMessage& m) {
   switch (m.Msg) {
     case CN_COMMAND:
-      if (HIWORD(m.WParam) == BN_CLICKED) Click();
+      if (HIWORD(m.WParam) == BN_CLICKED)
+        Click();
       return;
     case CN_CTLCOLORBTN:
     case CN_CTLCOLORSTATIC:
@@ -293,7 +324,8 @@ const TClassInfo& TCustomLabel::StaticClassInfo() {
     publish::Bool(i, "WordWrap", &C::SetWordWrap);
     publish::Bool(i, "ShowAccelChar", &C::SetShowAccelChar);
     publish::Enum(i, "Alignment", &C::SetAlignment, kAlignments);
-    publish::Enum(i, "Layout", &C::SetLayout, {{"tlTop", tlTop}, {"tlCenter", tlCenter}, {"tlBottom", tlBottom}});
+    publish::Enum(i, "Layout", &C::SetLayout,
+                  {{"tlTop", tlTop}, {"tlCenter", tlCenter}, {"tlBottom", tlBottom}});
     publish::Property<C>(i, "FocusControl", [](C& l, const TFormValue& v, TFormReader& r) {
       const std::string name = v.Text;
       r.ResolveLater([&l, &r, name] {
@@ -312,7 +344,8 @@ TCustomLabel::TCustomLabel(TComponent* owner) : TGraphicControl(owner) {
 }
 
 void TCustomLabel::SetTransparent(bool on) {
-  if (on == fTransparent) return;
+  if (on == fTransparent)
+    return;
   fTransparent = on;
   SetControlStyle(on ? ControlStyle() & ~csOpaque : ControlStyle() | csOpaque);
   Invalidate();
@@ -347,24 +380,28 @@ void TCustomLabel::SetShowAccelChar(bool on) {
 
 void TCustomLabel::SetFocusControl(TWinControl* control) {
   fFocusControl = control;
-  if (control) control->FreeNotification(this);
+  if (control)
+    control->FreeNotification(this);
 }
 
 void TCustomLabel::Notification(TComponent* component, TOperation operation) {
   TGraphicControl::Notification(component, operation);
-  if (operation == opRemove && component == fFocusControl) fFocusControl = nullptr;
+  if (operation == opRemove && component == fFocusControl)
+    fFocusControl = nullptr;
 }
 
 UINT TCustomLabel::DrawTextFlags() const {
   UINT flags = AlignmentFlags(fAlignment) | DT_EXPANDTABS;
   flags |= fWordWrap ? DT_WORDBREAK : DT_SINGLELINE;
-  if (!fShowAccelChar) flags |= DT_NOPREFIX;
+  if (!fShowAccelChar)
+    flags |= DT_NOPREFIX;
   return flags;
 }
 
 void TCustomLabel::DoDrawText(TRect& rect, UINT flags) {
   std::string text = Caption();
-  if ((flags & DT_CALCRECT) && (text.empty() || (fShowAccelChar && text == "&"))) text = " ";
+  if ((flags & DT_CALCRECT) && (text.empty() || (fShowAccelChar && text == "&")))
+    text = " ";
   HDC dc = Canvas().Handle();
   SelectObject(dc, Font().Handle());
   SetBkMode(dc, TRANSPARENT);
@@ -393,7 +430,8 @@ void TCustomLabel::Paint() {
 }
 
 void TCustomLabel::AdjustBounds() {
-  if (!fAutoSize || (ComponentState() & csLoading)) return;
+  if (!fAutoSize || (ComponentState() & csLoading))
+    return;
   HDC dc = CreateCompatibleDC(nullptr);
   Canvas().SetHandle(dc);
   TRect r{0, 0, fWordWrap ? Width() : 0, 0};
@@ -407,8 +445,10 @@ void TCustomLabel::AdjustBounds() {
   Canvas().SetHandle(nullptr);
   DeleteDC(dc);
   int left = Left();
-  if (fAlignment == taRightJustify) left += Width() - r.Width();
-  if (fAlignment == taCenter) left += (Width() - r.Width()) / 2;
+  if (fAlignment == taRightJustify)
+    left += Width() - r.Width();
+  if (fAlignment == taCenter)
+    left += (Width() - r.Width()) / 2;
   SetBounds(left, Top(), r.Width(), r.Height());
 }
 
@@ -419,12 +459,14 @@ void TCustomLabel::Loaded() {
 
 void TCustomLabel::WndProc(TMessage& m) {
   TGraphicControl::WndProc(m);
-  if (m.Msg == CM_TEXTCHANGED || m.Msg == CM_FONTCHANGED) AdjustBounds();
+  if (m.Msg == CM_TEXTCHANGED || m.Msg == CM_FONTCHANGED)
+    AdjustBounds();
 }
 
 const TClassInfo& TLabel::StaticClassInfo() {
   static const TClassInfo info = [] {
-    TClassInfo i("TLabel", &TCustomLabel::StaticClassInfo(), [](TComponent* o) -> TComponent* { return new TLabel(o); });
+    TClassInfo i("TLabel", &TCustomLabel::StaticClassInfo(),
+                 [](TComponent* o) -> TComponent* { return new TLabel(o); });
     RegisterClass(i);
     return i;
   }();
@@ -465,7 +507,8 @@ TRect TCustomGroupBox::AdjustClientRect() const {
 
 void TCustomGroupBox::WndProc(TMessage& m) {
   TCustomControl::WndProc(m);
-  if (m.Msg == CM_TEXTCHANGED || m.Msg == CM_FONTCHANGED) Invalidate();
+  if (m.Msg == CM_TEXTCHANGED || m.Msg == CM_FONTCHANGED)
+    Invalidate();
 }
 
 void TCustomGroupBox::Paint() {
@@ -507,14 +550,17 @@ const TClassInfo& TGroupBox::StaticClassInfo() {
 const TClassInfo& TImage::StaticClassInfo() {
   static const TClassInfo info = [] {
     using C = TImage;
-    TClassInfo i("TImage", &TGraphicControl::StaticClassInfo(), [](TComponent* o) -> TComponent* { return new TImage(o); });
+    TClassInfo i("TImage", &TGraphicControl::StaticClassInfo(),
+                 [](TComponent* o) -> TComponent* { return new TImage(o); });
     publish::Bool(i, "Transparent", &C::SetTransparent);
     publish::Bool(i, "Stretch", &C::SetStretch);
     publish::Bool(i, "Center", &C::SetCenter);
     publish::Bool(i, "AutoSize", &C::SetAutoSize);
     publish::Property<C>(i, "Picture.Data", [](C& img, const TFormValue& v, TFormReader&) {
-      if (v.Kind != TFormValueKind::kBinary) throw EReadError("Invalid property value");
-      img.Picture().ReadData(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(v.Text.data()), v.Text.size()));
+      if (v.Kind != TFormValueKind::kBinary)
+        throw EReadError("Invalid property value");
+      img.Picture().ReadData(std::span<const std::uint8_t>(
+          reinterpret_cast<const std::uint8_t*>(v.Text.data()), v.Text.size()));
     });
     RegisterClass(i);
     return i;
@@ -528,8 +574,10 @@ TImage::TImage(TComponent* owner) : TGraphicControl(owner) {
 }
 
 void TImage::PictureChanged() {
-  if (TGraphic* g = fPicture.Graphic()) g->SetTransparent(fTransparent);
-  if (fAutoSize && fPicture.Width() > 0) SetBounds(Left(), Top(), fPicture.Width(), fPicture.Height());
+  if (TGraphic* g = fPicture.Graphic())
+    g->SetTransparent(fTransparent);
+  if (fAutoSize && fPicture.Width() > 0)
+    SetBounds(Left(), Top(), fPicture.Width(), fPicture.Height());
   Invalidate();
 }
 
@@ -555,7 +603,8 @@ void TImage::SetAutoSize(bool on) {
 
 void TImage::Paint() {
   TGraphic* g = fPicture.Graphic();
-  if (!g || g->Empty()) return;
+  if (!g || g->Empty())
+    return;
   if (fStretch) {
     Canvas().StretchDraw(ClientRect(), *g);
     return;
@@ -625,7 +674,8 @@ const TClassInfo& TStatusBar::StaticClassInfo() {
     publish::Bool(i, "SizeGrip", &C::SetSizeGrip);
     publish::Event(i, "OnDrawPanel", &C::OnDrawPanel);
     publish::Property<C>(i, "Panels", [](C& bar, const TFormValue& v, TFormReader& r) {
-      if (v.Kind != TFormValueKind::kCollection) throw EReadError("Invalid property value");
+      if (v.Kind != TFormValueKind::kCollection)
+        throw EReadError("Invalid property value");
       bar.Panels().BeginUpdate();
       bar.Panels().Clear();
       for (const TFormCollectionItem& item : v.CollectionItems) {
@@ -654,7 +704,8 @@ void TStatusBar::SetSimplePanel(bool on) {
 
 void TStatusBar::SetSimpleText(const std::string& text) {
   fSimpleText = text;
-  if (fSimplePanel) Invalidate();
+  if (fSimplePanel)
+    Invalidate();
 }
 
 void TStatusBar::SetSizeGrip(bool on) {
@@ -668,14 +719,16 @@ TRect TStatusBar::PanelRect(int index) {
   for (int i = 0; i < fPanels.Count(); ++i) {
     // The last panel takes the rest of the bar.
     const int w = i == fPanels.Count() - 1 ? std::max(client.Width() - x, 0) : Panel(i)->Width();
-    if (i == index) return {x, client.Top + 2, x + w, client.Bottom};
+    if (i == index)
+      return {x, client.Top + 2, x + w, client.Bottom};
     x += w + 2;
   }
   return {};
 }
 
 void TStatusBar::DrawPanel(TStatusPanel* panel, const TRect& rect) {
-  if (OnDrawPanel) OnDrawPanel(this, panel, rect);
+  if (OnDrawPanel)
+    OnDrawPanel(this, panel, rect);
 }
 
 void TStatusBar::Paint() {
@@ -689,7 +742,8 @@ void TStatusBar::Paint() {
     SelectObject(dc, Font().Handle());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ColorToRGB(Font().Color()));
-    DrawText(dc, text.c_str(), -1, &r, AlignmentFlags(a) | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    DrawText(dc, text.c_str(), -1, &r,
+             AlignmentFlags(a) | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   };
   if (fSimplePanel || fPanels.Count() == 0) {
     TRect r = ClientRect();
@@ -723,7 +777,8 @@ std::map<std::uintptr_t, TTimer*>& Timers() {
 const TClassInfo& TTimer::StaticClassInfo() {
   static const TClassInfo info = [] {
     using C = TTimer;
-    TClassInfo i("TTimer", &TComponent::StaticClassInfo(), [](TComponent* o) -> TComponent* { return new TTimer(o); });
+    TClassInfo i("TTimer", &TComponent::StaticClassInfo(),
+                 [](TComponent* o) -> TComponent* { return new TTimer(o); });
     publish::Int(i, "Interval", &C::SetInterval);
     publish::Bool(i, "Enabled", &C::SetEnabled);
     publish::Event(i, "OnTimer", &C::OnTimer);
@@ -733,7 +788,9 @@ const TClassInfo& TTimer::StaticClassInfo() {
   return info;
 }
 
-TTimer::TTimer(TComponent* owner) : TComponent(owner) { UpdateTimer(); }
+TTimer::TTimer(TComponent* owner) : TComponent(owner) {
+  UpdateTimer();
+}
 
 TTimer::~TTimer() {
   fEnabled = false;
@@ -761,17 +818,21 @@ void TTimer::UpdateTimer() {
     Timers().erase(fId);
     fId = 0;
   }
-  if (!fEnabled || fInterval == 0 || (ComponentState() & (csLoading | csDesigning | csDestroying))) return;
+  if (!fEnabled || fInterval == 0 || (ComponentState() & (csLoading | csDesigning | csDestroying)))
+    return;
   fId = SetTimer(nullptr, 0, fInterval, &TimerProc);
-  if (fId) Timers()[fId] = this;
+  if (fId)
+    Timers()[fId] = this;
 }
 
 void TTimer::TimerProc(HWND, UINT, std::uintptr_t id, DWORD) {
   auto it = Timers().find(id);
-  if (it == Timers().end()) return;
+  if (it == Timers().end())
+    return;
   TTimer* timer = it->second;
   try {
-    if (timer->OnTimer) timer->OnTimer(timer);
+    if (timer->OnTimer)
+      timer->OnTimer(timer);
   } catch (...) {
     HandleMessageException(std::current_exception());
   }

@@ -229,7 +229,8 @@ class TStatusPanel : public TCollectionItem {
 };
 
 class TStatusBar;
-using TDrawPanelEvent = std::function<void(TStatusBar* bar, TStatusPanel* panel, const TRect& rect)>;
+using TDrawPanelEvent =
+    std::function<void(TStatusBar* bar, TStatusPanel* panel, const TRect& rect)>;
 
 class TStatusBar : public TCustomControl {
   P1_DECLARE_CLASS()
