@@ -176,9 +176,11 @@ LRESULT AnswerMessageBox(int code, WPARAM wParam, LPARAM lParam) {
   const HWND h = reinterpret_cast<HWND>(wParam);
   if (code == HCBT_ACTIVATE && GetClassNameOf(h) == "#32770") {
     ++gBoxes;
-    for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
       gBoxTexts.push_back(GetWindowTextOf(c));
-    PostMessage(h, WM_COMMAND, IDOK, 0);
+      if (GetDlgCtrlID(c) == IDOK)
+        PostMessage(c, BM_CLICK, 0, 0);
+    }
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
