@@ -781,7 +781,8 @@ void TApplication::HintTimerProc(HWND, UINT, std::uintptr_t id, DWORD) {
 }
 
 void TApplication::ShowHintNow() {
-  if (!fHintControl || !fShowHint)
+  // The control may have gone since the pause began: only the one still under the mouse counts.
+  if (!fHintControl || !fShowHint || fHintControl != MouseControl())
     return;
   THintInfo info;
   info.HintControl = fHintControl;
