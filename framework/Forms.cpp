@@ -253,13 +253,20 @@ void TCustomForm::ShowingChanging(bool showing) {
   }
 }
 
+// While the form or its owner (the application) is being destroyed, windows still come and
+// go, but the handlers' objects may already be gone: no show or activation events then.
+bool TCustomForm::ShuttingDown() const {
+  return (ComponentState() & csDestroying) || fDestroyingControl ||
+         (Owner() && (Owner()->ComponentState() & csDestroying));
+}
+
 void TCustomForm::DoShow() {
-  if (OnShow)
+  if (OnShow && !ShuttingDown())
     OnShow(this);
 }
 
 void TCustomForm::DoHide() {
-  if (OnHide)
+  if (OnHide && !ShuttingDown())
     OnHide(this);
 }
 
@@ -286,12 +293,12 @@ void TCustomForm::Show() {
 }
 
 void TCustomForm::Activate() {
-  if (OnActivate)
+  if (OnActivate && !ShuttingDown())
     OnActivate(this);
 }
 
 void TCustomForm::Deactivate() {
-  if (OnDeactivate)
+  if (OnDeactivate && !ShuttingDown())
     OnDeactivate(this);
 }
 

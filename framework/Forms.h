@@ -101,6 +101,7 @@ class TCustomForm : public TCustomControl {
  private:
   void PlaceOnShow();
   bool DialogKey(WPARAM key);
+  bool ShuttingDown() const;
   TBorderStyle fBorderStyle = bsSizeable;
   TBorderIcons fBorderIcons = biSystemMenu | biMinimize | biMaximize;
   TPosition fPosition = poDesigned;
