@@ -9,3 +9,7 @@ void ResetWindowManager() {
 std::vector<HWND> AllTopLevels() {
   return WindowManager().TopLevels();
 }
+
+// fontconfig keeps its configuration caches for the life of the process; the leak checker of
+// the sanitizer build would report them at exit.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
