@@ -20,7 +20,8 @@ namespace {
 std::string SystemErrorText(int error) {
   std::string text = std::strerror(error);
   // The framework's texts end in a full stop, like the system messages they were written for.
-  if (!text.empty() && text.back() != '.') text += '.';
+  if (!text.empty() && text.back() != '.')
+    text += '.';
   return text;
 }
 
@@ -102,7 +103,8 @@ void TStream::ReadBuffer(void* buffer, std::int64_t count) {
   auto* out = static_cast<std::uint8_t*>(buffer);
   while (count > 0) {
     const std::int64_t got = Read(out, count);
-    if (got <= 0) throw EReadError("Stream read error");
+    if (got <= 0)
+      throw EReadError("Stream read error");
     out += got;
     count -= got;
   }
@@ -112,7 +114,8 @@ void TStream::WriteBuffer(const void* buffer, std::int64_t count) {
   const auto* in = static_cast<const std::uint8_t*>(buffer);
   while (count > 0) {
     const std::int64_t put = Write(in, count);
-    if (put <= 0) throw EWriteError("Stream write error");
+    if (put <= 0)
+      throw EWriteError("Stream write error");
     in += put;
     count -= put;
   }
@@ -123,10 +126,12 @@ std::int64_t TStream::CopyFrom(TStream& source, std::int64_t count) {
     source.SetPosition(0);
     count = source.Size();
   }
-  std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min<std::int64_t>(count, 64 * 1024)));
+  std::vector<std::uint8_t> chunk(
+      static_cast<std::size_t>(std::min<std::int64_t>(count, 64 * 1024)));
   std::int64_t copied = 0;
   while (copied < count) {
-    const std::int64_t n = std::min<std::int64_t>(count - copied, static_cast<std::int64_t>(chunk.size()));
+    const std::int64_t n =
+        std::min<std::int64_t>(count - copied, static_cast<std::int64_t>(chunk.size()));
     source.ReadBuffer(chunk.data(), n);
     WriteBuffer(chunk.data(), n);
     copied += n;
@@ -135,7 +140,8 @@ std::int64_t TStream::CopyFrom(TStream& source, std::int64_t count) {
 }
 
 std::int64_t TMemoryStream::Read(void* buffer, std::int64_t count) {
-  if (count <= 0 || fPosition >= fSize) return 0;
+  if (count <= 0 || fPosition >= fSize)
+    return 0;
   const std::int64_t n = std::min(count, fSize - fPosition);
   std::memcpy(buffer, fData.data() + fPosition, static_cast<std::size_t>(n));
   fPosition += n;
@@ -143,7 +149,8 @@ std::int64_t TMemoryStream::Read(void* buffer, std::int64_t count) {
 }
 
 std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count) {
-  if (count <= 0) return 0;
+  if (count <= 0)
+    return 0;
   const std::int64_t end = fPosition + count;
   if (end > Capacity()) Reserve(std::max(end, Capacity() + Capacity() / 2));
   fData.PrepareWrite(static_cast<std::size_t>(end));
@@ -172,23 +179,30 @@ void TMemoryStream::Commit(std::int64_t count) {
 
 std::int64_t TMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {
   std::int64_t target = offset;
-  if (origin == soCurrent) target += fPosition;
-  if (origin == soEnd) target += fSize;
-  if (target < 0) throw EStreamError("Stream seek error");
+  if (origin == soCurrent)
+    target += fPosition;
+  if (origin == soEnd)
+    target += fSize;
+  if (target < 0)
+    throw EStreamError("Stream seek error");
   fPosition = target;
   return fPosition;
 }
 
 void TMemoryStream::SetSize(std::int64_t size) {
-  if (size < 0) throw EStreamError("Stream size error");
+  if (size < 0)
+    throw EStreamError("Stream size error");
   Reserve(size);
-  if (size > fSize) std::memset(fData.data() + fSize, 0, static_cast<std::size_t>(size - fSize));
+  if (size > fSize)
+    std::memset(fData.data() + fSize, 0, static_cast<std::size_t>(size - fSize));
   fSize = size;
-  if (fPosition > fSize) fPosition = fSize;
+  if (fPosition > fSize)
+    fPosition = fSize;
 }
 
 void TMemoryStream::Reserve(std::int64_t capacity) {
-  if (capacity <= Capacity()) return;
+  if (capacity <= Capacity())
+    return;
   try {
     fData.resize(static_cast<std::size_t>(capacity));
   } catch (const std::bad_alloc&) {
@@ -218,11 +232,13 @@ void TMemoryStream::LoadFromStream(TStream& source) {
   const std::int64_t size = source.Size();
   SetSize(size);
   fPosition = 0;
-  if (size > 0) source.ReadBuffer(fData.data(), size);
+  if (size > 0)
+    source.ReadBuffer(fData.data(), size);
 }
 
 void TMemoryStream::SaveToStream(TStream& target) {
-  if (fSize > 0) target.WriteBuffer(fData.data(), fSize);
+  if (fSize > 0)
+    target.WriteBuffer(fData.data(), fSize);
 }
 
 TStringStream::TStringStream(const std::string& text) {
@@ -240,14 +256,18 @@ TFileStream::TFileStream(const std::string& fileName, unsigned mode) : fFileName
   const std::string path = os::NativePath(fileName);
   if (mode == fmCreate) {
     fFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fFd < 0) throw EFCreateError(CannotCreateFileText(fileName, errno));
+    if (fFd < 0)
+      throw EFCreateError(CannotCreateFileText(fileName, errno));
     return;
   }
   int flags = O_RDONLY;
-  if ((mode & 3) == fmOpenWrite) flags = O_WRONLY;
-  if ((mode & 3) == fmOpenReadWrite) flags = O_RDWR;
+  if ((mode & 3) == fmOpenWrite)
+    flags = O_WRONLY;
+  if ((mode & 3) == fmOpenReadWrite)
+    flags = O_RDWR;
   fFd = ::open(path.c_str(), flags | O_CLOEXEC);
-  if (fFd < 0) throw EFOpenError(CannotOpenFileText(fileName, errno));
+  if (fFd < 0)
+    throw EFOpenError(CannotOpenFileText(fileName, errno));
   struct stat info {};
   if (::fstat(fFd, &info) == 0 && S_ISDIR(info.st_mode)) {
     ::close(fFd);
@@ -257,32 +277,39 @@ TFileStream::TFileStream(const std::string& fileName, unsigned mode) : fFileName
 }
 
 TFileStream::~TFileStream() {
-  if (fFd >= 0) ::close(fFd);
+  if (fFd >= 0)
+    ::close(fFd);
 }
 
 std::int64_t TFileStream::Read(void* buffer, std::int64_t count) {
   for (;;) {
     const ssize_t n = ::read(fFd, buffer, static_cast<std::size_t>(count));
-    if (n >= 0) return n;
-    if (errno != EINTR) return 0;
+    if (n >= 0)
+      return n;
+    if (errno != EINTR)
+      return 0;
   }
 }
 
 std::int64_t TFileStream::Write(const void* buffer, std::int64_t count) {
   for (;;) {
     const ssize_t n = ::write(fFd, buffer, static_cast<std::size_t>(count));
-    if (n >= 0) return n;
-    if (errno != EINTR) return 0;
+    if (n >= 0)
+      return n;
+    if (errno != EINTR)
+      return 0;
   }
 }
 
 std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
   const int whence = origin == soBeginning ? SEEK_SET : origin == soCurrent ? SEEK_CUR : SEEK_END;
   const off_t result = ::lseek(fFd, static_cast<off_t>(offset), whence);
-  if (result < 0) throw EStreamError("Stream seek error");
+  if (result < 0)
+    throw EStreamError("Stream seek error");
   return result;
 }
 
 void TFileStream::SetSize(std::int64_t size) {
-  if (::ftruncate(fFd, static_cast<off_t>(size)) != 0) throw EStreamError("Stream size error");
+  if (::ftruncate(fFd, static_cast<off_t>(size)) != 0)
+    throw EStreamError("Stream size error");
 }

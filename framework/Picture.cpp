@@ -1,0 +1,160 @@
+#include "framework/Picture.h"
+
+#include "framework/Streams.h"
+#include "platform/JpegCodec.h"
+#include "platform/PictureDecoder.h"
+#include "platform/PngCodec.h"
+
+const TClassInfo& TPngImage::StaticClassInfo() {
+  static const TClassInfo info("TPngImage", &TPersistent::StaticClassInfo());
+  return info;
+}
+
+void TPngImage::Draw(TCanvas& canvas, const TRect& rect) {
+  if (fBitmap.Empty())
+    return;
+  if (!HasAlpha() && !Transparent()) {
+    fBitmap.Draw(canvas, rect);
+    return;
+  }
+  DrawDibOn(canvas.Handle(), rect, *fBitmap.Dib(), Transparent() && !HasAlpha(),
+            ColorToRGB(fBitmap.TransparentColor()), HasAlpha());
+}
+
+void TPngImage::LoadFromStream(TStream& stream) {
+  const auto bytes = ReadStreamBytes(stream);
+  fBitmap.SetDib(LoadPng(std::span<const std::uint8_t>(bytes)));
+}
+
+void TPngImage::Assign(const TPersistent& source) {
+  if (const auto* p = dynamic_cast<const TPngImage*>(&source)) {
+    fBitmap.Assign(p->fBitmap);
+    SetTransparent(p->Transparent());
+    return;
+  }
+  TPersistent::Assign(source);
+}
+
+const TClassInfo& TJPEGImage::StaticClassInfo() {
+  static const TClassInfo info("TJPEGImage", &TPersistent::StaticClassInfo());
+  return info;
+}
+
+void TJPEGImage::LoadFromStream(TStream& stream) {
+  const auto bytes = ReadStreamBytes(stream);
+  fBitmap.SetDib(LoadJpeg(std::span<const std::uint8_t>(bytes)));
+}
+
+void TJPEGImage::Assign(const TPersistent& source) {
+  if (const auto* j = dynamic_cast<const TJPEGImage*>(&source)) {
+    fBitmap.Assign(j->fBitmap);
+    return;
+  }
+  TPersistent::Assign(source);
+}
+
+const TClassInfo& TPicture::StaticClassInfo() {
+  static const TClassInfo info("TPicture", &TPersistent::StaticClassInfo());
+  return info;
+}
+
+void TPicture::SetGraphic(std::unique_ptr<TGraphic> graphic) {
+  fGraphic = std::move(graphic);
+  Changed();
+}
+
+TBitmap& TPicture::Bitmap() {
+  auto* b = dynamic_cast<TBitmap*>(fGraphic.get());
+  if (!b) {
+    fGraphic = std::make_unique<TBitmap>();
+    b = static_cast<TBitmap*>(fGraphic.get());
+    Changed();
+  }
+  return *b;
+}
+
+void TPicture::LoadFromBytes(std::span<const std::uint8_t> bytes) {
+  TMemoryStream stream;
+  stream.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  stream.SetPosition(0);
+  std::unique_ptr<TGraphic> g;
+  switch (DetectPictureKind(bytes)) {
+    case TPictureKind::Png:
+      g = std::make_unique<TPngImage>();
+      break;
+    case TPictureKind::Jpeg:
+      g = std::make_unique<TJPEGImage>();
+      break;
+    default:
+      g = std::make_unique<TBitmap>();  // BMP, or the decoder's "unknown format" error
+      break;
+  }
+  g->LoadFromStream(stream);
+  SetGraphic(std::move(g));
+}
+
+void TPicture::LoadFromFile(const std::string& path) {
+  TFileStream file(path, fmOpenRead);
+  const auto bytes = ReadStreamBytes(file);
+  LoadFromBytes(bytes);
+}
+
+void TPicture::ReadData(std::span<const std::uint8_t> data) {
+  if (data.empty()) {
+    SetGraphic(nullptr);
+    return;
+  }
+  const std::size_t n = data[0];
+  if (n + 1 > data.size())
+    throw EReadError("Picture data: the class name runs past the end");
+  const std::string cls(reinterpret_cast<const char*>(data.data() + 1), n);
+  std::unique_ptr<TGraphic> g;
+  if (cls == "TPngImage" || cls == "TPNGObject" || cls == "TPNGGraphic") {
+    g = std::make_unique<TPngImage>();
+  } else if (cls == "TJPEGImage") {
+    g = std::make_unique<TJPEGImage>();
+  } else if (cls == "TBitmap") {
+    g = std::make_unique<TBitmap>();
+  } else {
+    throw EReadError("Picture data: unknown picture class '" + cls + "'");
+  }
+  TMemoryStream stream;
+  stream.Write(data.data() + 1 + n, static_cast<std::int64_t>(data.size() - 1 - n));
+  stream.SetPosition(0);
+  g->LoadFromStream(stream);
+  SetGraphic(std::move(g));
+}
+
+void TPicture::Assign(const TPersistent& source) {
+  if (const auto* p = dynamic_cast<const TPicture*>(&source)) {
+    if (p == this)
+      return;
+    if (!p->fGraphic) {
+      SetGraphic(nullptr);
+      return;
+    }
+    std::unique_ptr<TGraphic> g;
+    if (dynamic_cast<const TPngImage*>(p->fGraphic.get()))
+      g = std::make_unique<TPngImage>();
+    else if (dynamic_cast<const TJPEGImage*>(p->fGraphic.get()))
+      g = std::make_unique<TJPEGImage>();
+    else
+      g = std::make_unique<TBitmap>();
+    g->Assign(*p->fGraphic);
+    SetGraphic(std::move(g));
+    return;
+  }
+  if (const auto* g = dynamic_cast<const TGraphic*>(&source)) {
+    std::unique_ptr<TGraphic> copy;
+    if (dynamic_cast<const TPngImage*>(g))
+      copy = std::make_unique<TPngImage>();
+    else if (dynamic_cast<const TJPEGImage*>(g))
+      copy = std::make_unique<TJPEGImage>();
+    else
+      copy = std::make_unique<TBitmap>();
+    copy->Assign(*g);
+    SetGraphic(std::move(copy));
+    return;
+  }
+  TPersistent::Assign(source);
+}

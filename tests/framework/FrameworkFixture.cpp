@@ -1,0 +1,11 @@
+#include <vector>
+
+#include "platform/WindowManager.h"
+
+void ResetWindowManager() {
+  WindowManager().Reset();
+}
+
+std::vector<HWND> AllTopLevels() {
+  return WindowManager().TopLevels();
+}
