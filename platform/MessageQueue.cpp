@@ -127,7 +127,7 @@ bool TWindowManager::FetchPaint(MSG* msg, HWND filter, UINT lo, UINT hi) {
 
 std::optional<TClock::time_point> TWindowManager::NextTimerDue() const {
   std::optional<TClock::time_point> next;
-  for (const TTimer& t : fTimers) {
+  for (const TWindowTimer& t : fTimers) {
     if (!next || t.due < *next)
       next = t.due;
   }
@@ -138,8 +138,8 @@ bool TWindowManager::FetchTimer(MSG* msg, HWND filter, UINT lo, UINT hi, bool re
   if (!InRange(WM_TIMER, lo, hi))
     return false;
   const auto now = TClock::now();
-  TTimer* best = nullptr;
-  for (TTimer& t : fTimers) {
+  TWindowTimer* best = nullptr;
+  for (TWindowTimer& t : fTimers) {
     if (t.due > now)
       continue;
     if (t.hwnd && !Find(t.hwnd))
@@ -195,7 +195,7 @@ std::uintptr_t TWindowManager::AddTimer(HWND hwnd, std::uintptr_t id, UINT inter
   if (!hwnd)
     id = fNextTimerId++;
   const auto due = TClock::now() + std::chrono::milliseconds(interval);
-  for (TTimer& t : fTimers) {
+  for (TWindowTimer& t : fTimers) {
     if (t.hwnd == hwnd && t.id == id) {
       t.interval = interval;
       t.proc = proc;
@@ -210,7 +210,7 @@ std::uintptr_t TWindowManager::AddTimer(HWND hwnd, std::uintptr_t id, UINT inter
 
 bool TWindowManager::RemoveTimer(HWND hwnd, std::uintptr_t id) {
   auto it = std::find_if(fTimers.begin(), fTimers.end(),
-                         [&](const TTimer& t) { return t.hwnd == hwnd && t.id == id; });
+                         [&](const TWindowTimer& t) { return t.hwnd == hwnd && t.id == id; });
   if (it == fTimers.end())
     return false;
   fTimers.erase(it);
@@ -219,7 +219,7 @@ bool TWindowManager::RemoveTimer(HWND hwnd, std::uintptr_t id) {
 
 void TWindowManager::RemoveTimersOf(HWND hwnd) {
   fTimers.erase(std::remove_if(fTimers.begin(), fTimers.end(),
-                               [&](const TTimer& t) { return t.hwnd == hwnd; }),
+                               [&](const TWindowTimer& t) { return t.hwnd == hwnd; }),
                 fTimers.end());
 }
 

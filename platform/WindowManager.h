@@ -72,7 +72,7 @@ struct TInputEvent {
   std::function<void()> callback;  // runs on the user-interface thread when the event is fetched
 };
 
-struct TTimer {
+struct TWindowTimer {
   HWND hwnd = nullptr;
   std::uintptr_t id = 0;
   UINT interval = 0;
@@ -179,7 +179,7 @@ class TWindowManager {
   int fQuitCode = 0;
   std::deque<MSG> fInputMessages;  // converted input, user-interface thread only
 
-  std::vector<TTimer> fTimers;
+  std::vector<TWindowTimer> fTimers;
   std::uintptr_t fNextTimerId = 0x8000;
   std::vector<THook> fHooks;  // newest first
   std::uintptr_t fNextHookId = 1;
