@@ -136,11 +136,12 @@ void TMemoryBlock::resize(std::size_t size) {
     } else if (length < fMapLength) {
       ::munmap(fData + length, fMapLength - length);
     } else if (length > fMapLength && ::mremap(fData, fMapLength, length, 0) == MAP_FAILED) {
-      // No room to grow in place: the pages move to a new aligned mapping, uncopied.
+      // No room to grow in place: the block moves, grown, onto a new aligned range, its pages
+      // uncopied. Growing with mremap alone keeps the block one mapping, which mremap requires.
       std::uint8_t* mapped = MapAligned(length);
       if (mapped == nullptr)
         throw std::bad_alloc();
-      if (::mremap(fData, fMapLength, fMapLength, MREMAP_MAYMOVE | MREMAP_FIXED, mapped) ==
+      if (::mremap(fData, fMapLength, length, MREMAP_MAYMOVE | MREMAP_FIXED, mapped) ==
           MAP_FAILED) {
         std::memcpy(mapped, fData, fSize);
         ::munmap(fData, fMapLength);
