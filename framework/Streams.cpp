@@ -25,11 +25,38 @@ std::string SystemErrorText(int error) {
   return text;
 }
 
+constexpr std::size_t kLargeBlock = 1u << 20;
+constexpr std::size_t kHugePage = 2u << 20;
+
+std::size_t RoundUp(std::size_t n, std::size_t unit) {
+  return (n + unit - 1) / unit * unit;
+}
+
+// Maps `length` (a multiple of kHugePage) bytes at a kHugePage-aligned address, marked for huge
+// pages; nullptr when the address space or memory is exhausted.
+std::uint8_t* MapAligned(std::size_t length) {
+  void* raw = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED)
+    return nullptr;
+  const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t aligned = RoundUp(base, kHugePage);
+  if (aligned > base)
+    ::munmap(raw, aligned - base);
+  const std::size_t tail = base + length + kHugePage - (aligned + length);
+  if (tail > 0)
+    ::munmap(reinterpret_cast<void*>(aligned + length), tail);
+  // Without transparent huge pages this fails and the block works with small pages.
+  ::madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
+  return reinterpret_cast<std::uint8_t*>(aligned);
+}
+
 }  // namespace
 
 TMemoryBlock::TMemoryBlock(const TMemoryBlock& other) {
   resize(other.fSize);
-  if (fSize > 0) std::memcpy(fData, other.fData, fSize);
+  if (fSize > 0)
+    std::memcpy(fData, other.fData, fSize);
 }
 
 TMemoryBlock& TMemoryBlock::operator=(const TMemoryBlock& other) {
@@ -43,43 +70,86 @@ TMemoryBlock& TMemoryBlock::operator=(const TMemoryBlock& other) {
 TMemoryBlock::TMemoryBlock(TMemoryBlock&& other) noexcept
     : fData(std::exchange(other.fData, nullptr)),
       fSize(std::exchange(other.fSize, 0)),
-      fPrefaulted(std::exchange(other.fPrefaulted, 0)) {}
+      fPrefaulted(std::exchange(other.fPrefaulted, 0)),
+      fMapLength(std::exchange(other.fMapLength, 0)) {}
 
 TMemoryBlock& TMemoryBlock::operator=(TMemoryBlock&& other) noexcept {
   if (this != &other) {
-    std::free(fData);
+    Release();
     fData = std::exchange(other.fData, nullptr);
     fSize = std::exchange(other.fSize, 0);
     fPrefaulted = std::exchange(other.fPrefaulted, 0);
+    fMapLength = std::exchange(other.fMapLength, 0);
   }
   return *this;
 }
 
-TMemoryBlock::~TMemoryBlock() { std::free(fData); }
+TMemoryBlock::~TMemoryBlock() {
+  Release();
+}
+
+void TMemoryBlock::Release() {
+  if (fMapLength > 0)
+    ::munmap(fData, fMapLength);
+  else
+    std::free(fData);
+  fData = nullptr;
+  fSize = 0;
+  fPrefaulted = 0;
+  fMapLength = 0;
+}
 
 void TMemoryBlock::PrepareWrite(std::size_t end) {
-  constexpr std::size_t kLargeBlock = 1u << 20;
   constexpr std::size_t kAhead = 2u << 20;
-  if (fSize < kLargeBlock || end <= fPrefaulted) return;
+  if (fSize < kLargeBlock || end <= fPrefaulted)
+    return;
   const std::uintptr_t pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
   const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(fData);
   const std::uintptr_t from = (base + fPrefaulted) & ~(pageSize - 1);
   const std::uintptr_t to = (base + std::min(fSize, end + kAhead)) & ~(pageSize - 1);
-  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+  if (to > from)
+    ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
   fPrefaulted = std::min(fSize, end + kAhead);
 }
 
 void TMemoryBlock::resize(std::size_t size) {
   if (size == 0) {
-    std::free(fData);
-    fData = nullptr;
-    fSize = 0;
-    fPrefaulted = 0;
+    Release();
     return;
   }
-  void* grown = std::realloc(fData, size);
-  if (grown == nullptr) throw std::bad_alloc();
-  fData = static_cast<std::uint8_t*>(grown);
+  if (fMapLength == 0 && size < kLargeBlock) {
+    void* grown = std::realloc(fData, size);
+    if (grown == nullptr)
+      throw std::bad_alloc();
+    fData = static_cast<std::uint8_t*>(grown);
+  } else {
+    const std::size_t length = RoundUp(size, kHugePage);
+    if (fMapLength == 0) {
+      std::uint8_t* mapped = MapAligned(length);
+      if (mapped == nullptr)
+        throw std::bad_alloc();
+      if (fSize > 0)
+        std::memcpy(mapped, fData, std::min(fSize, size));
+      std::free(fData);
+      fData = mapped;
+      fPrefaulted = 0;
+    } else if (length < fMapLength) {
+      ::munmap(fData + length, fMapLength - length);
+    } else if (length > fMapLength && ::mremap(fData, fMapLength, length, 0) == MAP_FAILED) {
+      // No room to grow in place: the block moves, grown, onto a new aligned range, its pages
+      // uncopied. Growing with mremap alone keeps the block one mapping, which mremap requires.
+      std::uint8_t* mapped = MapAligned(length);
+      if (mapped == nullptr)
+        throw std::bad_alloc();
+      if (::mremap(fData, fMapLength, length, MREMAP_MAYMOVE | MREMAP_FIXED, mapped) ==
+          MAP_FAILED) {
+        std::memcpy(mapped, fData, fSize);
+        ::munmap(fData, fMapLength);
+      }
+      fData = mapped;
+    }
+    fMapLength = length;
+  }
   fSize = size;
   fPrefaulted = std::min(fPrefaulted, size);
 }
@@ -152,10 +222,12 @@ std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count) {
   if (count <= 0)
     return 0;
   const std::int64_t end = fPosition + count;
-  if (end > Capacity()) Reserve(std::max(end, Capacity() + Capacity() / 2));
+  if (end > Capacity())
+    Reserve(std::max(end, Capacity() + Capacity() / 2));
   fData.PrepareWrite(static_cast<std::size_t>(end));
   // Bytes between the old end and a position sought past it read as zeros.
-  if (fPosition > fSize) std::memset(fData.data() + fSize, 0, static_cast<std::size_t>(fPosition - fSize));
+  if (fPosition > fSize)
+    std::memset(fData.data() + fSize, 0, static_cast<std::size_t>(fPosition - fSize));
   std::memcpy(fData.data() + fPosition, buffer, static_cast<std::size_t>(count));
   fPosition = end;
   fSize = std::max(fSize, end);
@@ -164,15 +236,18 @@ std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count) {
 
 std::uint8_t* TMemoryStream::WriteWindow(std::int64_t count) {
   const std::int64_t end = fPosition + std::max<std::int64_t>(count, 0);
-  if (end > Capacity()) Reserve(std::max(end, Capacity() + Capacity() / 2));
+  if (end > Capacity())
+    Reserve(std::max(end, Capacity() + Capacity() / 2));
   fData.PrepareWrite(static_cast<std::size_t>(end));
   return fData.data() + fPosition;
 }
 
 void TMemoryStream::Commit(std::int64_t count) {
-  if (count <= 0) return;
+  if (count <= 0)
+    return;
   // A gap between the old end and the position reads as zeros, as with Write.
-  if (fPosition > fSize) std::memset(fData.data() + fSize, 0, static_cast<std::size_t>(fPosition - fSize));
+  if (fPosition > fSize)
+    std::memset(fData.data() + fSize, 0, static_cast<std::size_t>(fPosition - fSize));
   fPosition += count;
   fSize = std::max(fSize, fPosition);
 }

@@ -33,9 +33,12 @@ class TStream {
   std::int64_t CopyFrom(TStream& source, std::int64_t count);
 };
 
-// The storage of a memory stream: a block from malloc that grows with realloc. Large blocks are
-// mapped pages that the C library moves without copying when they grow, and bytes reserved but
-// not yet written take no physical memory, so a stream that grows to N bytes peaks near N.
+// The storage of a memory stream. Small blocks come from malloc and grow with realloc. A block
+// of 1 MiB or more is its own mapping, 2 MiB aligned and in whole 2 MiB units, marked for huge
+// pages: the first write to fresh memory then costs one fault per 2 MiB instead of one per page
+// (on a virtual machine each of those also costs the host a fault), and growing moves the pages
+// with mremap rather than copying them. Bytes reserved but not yet written take no physical
+// memory, so a stream that grows to N bytes peaks within a few MiB of N.
 class TMemoryBlock {
  public:
   TMemoryBlock() = default;
@@ -60,6 +63,10 @@ class TMemoryBlock {
   std::uint8_t* fData = nullptr;
   std::size_t fSize = 0;
   std::size_t fPrefaulted = 0;
+  // Length of the mapping of a large block; 0 while the block is from malloc.
+  std::size_t fMapLength = 0;
+
+  void Release();
 };
 
 // A stream over a growable block of memory. Growth is amortised; SetSize presizes exactly.

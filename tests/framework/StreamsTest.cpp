@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "framework/Exceptions.h"
 
@@ -83,4 +85,52 @@ TEST(TMemoryStreamTest, GapsAndWindowsOfLargeStreams) {
   EXPECT_EQ(stream.Position(), stream.Size());
   EXPECT_EQ(stream.Memory()[9 << 20], 'w');
   EXPECT_EQ(stream.Memory()[0], 'h');
+}
+
+// Two streams grown in turn crowd each other's mappings, so growth has to move blocks as well as
+// extend them; every byte must survive the switch from malloc to a mapping, the moves, and a
+// shrink followed by regrowth.
+TEST(TMemoryStreamTest, LargeStreamsKeepTheirBytesAcrossGrowthMovesAndShrinks) {
+  auto byteAt = [](std::int64_t i, int seed) {
+    return static_cast<std::uint8_t>(i * 7 + (i >> 13) + seed);
+  };
+  TMemoryStream streams[2];
+  std::vector<std::uint8_t> chunk(700 * 1000);
+  constexpr std::int64_t kTotal = 23 << 20;
+  for (std::int64_t at = 0; at < kTotal; at += static_cast<std::int64_t>(chunk.size())) {
+    const std::int64_t n =
+        std::min<std::int64_t>(static_cast<std::int64_t>(chunk.size()), kTotal - at);
+    for (int s = 0; s < 2; ++s) {
+      for (std::int64_t i = 0; i < n; ++i)
+        chunk[static_cast<std::size_t>(i)] = byteAt(at + i, s);
+      if (s == 0) {
+        streams[s].WriteBuffer(chunk.data(), n);
+      } else {
+        std::memcpy(streams[s].WriteWindow(n), chunk.data(), static_cast<std::size_t>(n));
+        streams[s].Commit(n);
+      }
+    }
+  }
+  for (int s = 0; s < 2; ++s) {
+    ASSERT_EQ(streams[s].Size(), kTotal);
+    const std::uint8_t* memory = streams[s].Memory();
+    std::int64_t firstBad = -1;
+    for (std::int64_t i = 0; i < kTotal && firstBad < 0; ++i)
+      if (memory[i] != byteAt(i, s))
+        firstBad = i;
+    EXPECT_EQ(firstBad, -1) << "stream " << s;
+  }
+
+  TMemoryStream& stream = streams[0];
+  stream.SetSize(3 << 20);
+  stream.SetSize(11 << 20);
+  const std::uint8_t* memory = stream.Memory();
+  EXPECT_EQ(memory[(3 << 20) - 1], byteAt((3 << 20) - 1, 0));
+  EXPECT_EQ(memory[3 << 20], 0) << "bytes cut off by a shrink do not come back";
+  EXPECT_EQ(memory[(11 << 20) - 1], 0);
+  stream.SetSize(1000);
+  stream.SetSize(0);
+  EXPECT_EQ(stream.Size(), 0);
+  stream.Write("x", 1);
+  EXPECT_EQ(stream.Memory()[0], 'x');
 }
