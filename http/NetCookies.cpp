@@ -18,28 +18,7 @@ std::int64_t UnixNow() {
 }
 
 bool ParseInt64(const std::string& text, std::int64_t& value) {
-  const std::string trimmed = NetTrim(text);
-  if (trimmed.empty())
-    return false;
-  std::size_t i = 0;
-  bool negative = false;
-  if (trimmed[0] == '-' || trimmed[0] == '+') {
-    negative = trimmed[0] == '-';
-    i = 1;
-  }
-  if (i == trimmed.size())
-    return false;
-  std::int64_t result = 0;
-  for (; i < trimmed.size(); ++i) {
-    const char c = trimmed[i];
-    if (c < '0' || c > '9')
-      return false;
-    if (result > (std::numeric_limits<std::int64_t>::max() - (c - '0')) / 10)
-      return false;
-    result = result * 10 + (c - '0');
-  }
-  value = negative ? -result : result;
-  return true;
+  return NetParseDecimal(NetTrim(text), value);
 }
 
 std::string Unquote(std::string text) {

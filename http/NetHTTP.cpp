@@ -38,27 +38,6 @@ class TNullStream : public TStream {
   std::int64_t fSize = 0;
 };
 
-bool ParseDecimal(const std::string& text, std::int64_t& value) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
-    negative = text[0] == '-';
-    i = 1;
-  }
-  if (i >= text.size())
-    return false;
-  std::int64_t result = 0;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c < '0' || c > '9')
-      return false;
-    if (result > (std::numeric_limits<std::int64_t>::max() - (c - '0')) / 10)
-      return false;
-    result = result * 10 + (c - '0');
-  }
-  value = negative ? -result : result;
-  return true;
-}
 
 // The hexadecimal chunk size at the start of a chunk-size line; its extensions (RFC 9112
 // section 7.1.1, after ";") and blanks are not part of it. False when it is not a number.
@@ -101,7 +80,7 @@ bool IsStandardPort(const std::string& port) {
   if (port.empty())
     return true;
   std::int64_t value = 0;
-  if (!ParseDecimal(port, value))
+  if (!NetParseDecimal(port, value))
     return true;
   return value == 0 || value == 80 || value == 443;
 }
@@ -163,7 +142,7 @@ int TNetHTTPResponse::CodeOfStatusLine(const std::string& statusLine) {
   std::string rest = statusLine.substr(blank + 1);
   rest = rest.substr(0, rest.find(' '));
   std::int64_t code = 0;
-  if (!ParseDecimal(NetTrim(rest), code) || code < std::numeric_limits<int>::min() ||
+  if (!NetParseDecimal(NetTrim(rest), code) || code < std::numeric_limits<int>::min() ||
       code > std::numeric_limits<int>::max()) {
     return -1;
   }
@@ -184,7 +163,7 @@ void TNetHTTPResponse::ProcessHeaders() {
 
   ContentLength = -1;
   std::int64_t length = 0;
-  if (ParseDecimal(NetTrim(RawHeaders.Values("Content-Length")), length))
+  if (NetParseDecimal(NetTrim(RawHeaders.Values("Content-Length")), length))
     ContentLength = length;
 
   std::int64_t unixSeconds = 0;
@@ -196,7 +175,7 @@ void TNetHTTPResponse::ProcessHeaders() {
                      : 0;
   const std::string expires = RawHeaders.Values("Expires");
   std::int64_t seconds = 0;
-  if (ParseDecimal(expires, seconds)) {
+  if (NetParseDecimal(expires, seconds)) {
     Expires = NetNow() + static_cast<double>(seconds) / 86400.0;
   } else if (ParseInternetDate(expires, unixSeconds)) {
     Expires = GMTToLocal(UnixToDateTime(unixSeconds));
@@ -213,11 +192,11 @@ void TNetHTTPResponse::ProcessHeaders() {
     const std::size_t slash = spec.find('/');
     std::int64_t start = 0;
     std::int64_t end = 0;
-    if (dash != std::string::npos && ParseDecimal(NetTrim(spec.substr(0, dash)), start)) {
+    if (dash != std::string::npos && NetParseDecimal(NetTrim(spec.substr(0, dash)), start)) {
       ContentRangeStart = start;
       const std::string last =
           spec.substr(dash + 1, slash == std::string::npos ? std::string::npos : slash - dash - 1);
-      if (ParseDecimal(NetTrim(last), end))
+      if (NetParseDecimal(NetTrim(last), end))
         ContentRangeEnd = end;
     }
   }
@@ -347,7 +326,7 @@ void TNetCustomHTTP::PrepareRequest() {
 
 void TNetCustomHTTP::ConnectToHost() {
   std::int64_t port = 0;
-  if (!ParseDecimal(fURL.Port, port) || port < 0 || port > 65535) {
+  if (!NetParseDecimal(fURL.Port, port) || port < 0 || port > 65535) {
     throw EConvertError("'" + fURL.Port + "' is not a valid integer value");
   }
   if (!NetSameText(fURL.Host, Host) || port != Port) {

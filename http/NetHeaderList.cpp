@@ -1,6 +1,7 @@
 #include "http/NetHeaderList.h"
 
 #include <cctype>
+#include <limits>
 
 namespace {
 
@@ -131,4 +132,26 @@ std::string TNetHeaderList::Text() const {
   for (const std::string& line : fLines)
     text += line + "\r\n";
   return text;
+}
+
+bool NetParseDecimal(const std::string& text, std::int64_t& value) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+    negative = text[0] == '-';
+    i = 1;
+  }
+  if (i >= text.size())
+    return false;
+  std::int64_t result = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9')
+      return false;
+    if (result > (std::numeric_limits<std::int64_t>::max() - (c - '0')) / 10)
+      return false;
+    result = result * 10 + (c - '0');
+  }
+  value = negative ? -result : result;
+  return true;
 }

@@ -2,6 +2,7 @@
 // that begins with a blank or a tab continues the value of the line before it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,3 +45,6 @@ class TNetHeaderList {
 std::string NetTrim(const std::string& text);
 std::string NetUpperCase(const std::string& text);
 bool NetSameText(const std::string& a, const std::string& b);
+// An optionally signed decimal integer with nothing else around it; false on anything else or
+// on overflow, leaving value untouched.
+bool NetParseDecimal(const std::string& text, std::int64_t& value);

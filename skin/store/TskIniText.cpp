@@ -1,10 +1,11 @@
 #include "skin/store/TskIniText.h"
 
+#include "framework/SysUtils.h"
 #include "skin/store/SkinText.h"
 
 namespace {
 
-std::string_view Trim(std::string_view text) {
+std::string_view TrimBlanks(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
   while (!text.empty() && blank(text.front()))
     text.remove_prefix(1);
@@ -13,33 +14,18 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
-    return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z')
-      x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z')
-      y = static_cast<char>(y - 32);
-    if (x != y)
-      return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 TskIniText::TskIniText(std::string_view text) {
   TSection* current = nullptr;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
-    const std::string_view line = Trim(text.substr(0, end));
+    const std::string_view line = TrimBlanks(text.substr(0, end));
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (line.empty() || line.front() == ';')
       continue;
     if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
-      const std::string_view name = Trim(line.substr(1, line.size() - 2));
+      const std::string_view name = TrimBlanks(line.substr(1, line.size() - 2));
       const auto [at, added] = fIndex.emplace(SkinUpperCase(name), fSections.size());
       if (added)
         fSections.push_back({std::string(name), {}});
@@ -49,12 +35,13 @@ TskIniText::TskIniText(std::string_view text) {
     const std::size_t equals = line.find('=');
     if (current == nullptr || equals == std::string_view::npos)
       continue;
-    const std::string_view key = Trim(line.substr(0, equals));
+    const std::string_view key = TrimBlanks(line.substr(0, equals));
     bool known = false;
     for (const TEntry& e : current->entries)
       known = known || SameText(e.key, key);
     if (!known)
-      current->entries.push_back({std::string(key), std::string(Trim(line.substr(equals + 1)))});
+      current->entries.push_back(
+          {std::string(key), std::string(TrimBlanks(line.substr(equals + 1)))});
   }
 }
 
