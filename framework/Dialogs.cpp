@@ -7,14 +7,14 @@
 
 namespace {
 
-struct TButtonSpec {
+struct TButtonKind {
   TMsgDlgBtn button;
   const char* name;
   const char* caption;
   TModalResult result;
 };
 
-constexpr TButtonSpec kButtons[] = {
+constexpr TButtonKind kButtons[] = {
     {mbYes, "Yes", "&Yes", mrYes},
     {mbNo, "No", "&No", mrNo},
     {mbOK, "OK", "OK", mrOk},
@@ -73,12 +73,12 @@ TMessageForm* CreateMessageDialog(const std::string& message, TMsgDlgType type,
   text->SetBounds(kMargin * 2, kMargin * 2, Screen ? Screen->Width() / 2 : 400, 0);
   text->SetCaption(message);
 
-  std::vector<const TButtonSpec*> specs;
-  for (const TButtonSpec& spec : kButtons) {
-    if (buttons & spec.button)
-      specs.push_back(&spec);
+  std::vector<const TButtonKind*> kinds;
+  for (const TButtonKind& kind : kButtons) {
+    if (buttons & kind.button)
+      kinds.push_back(&kind);
   }
-  const int count = static_cast<int>(specs.size());
+  const int count = static_cast<int>(kinds.size());
   const int rowWidth = count * kButtonWidth + std::max(count - 1, 0) * kButtonGap;
   const int clientWidth = std::max(text->Width(), rowWidth) + kMargin * 4;
   const int buttonTop = text->Top() + text->Height() + kMargin * 3;
@@ -91,14 +91,14 @@ TMessageForm* CreateMessageDialog(const std::string& message, TMsgDlgType type,
                             : (buttons & mbOK)   ? mbOK
                                                  : TMsgDlgBtn{};
   int x = (clientWidth - rowWidth) / 2;
-  for (const TButtonSpec* spec : specs) {
+  for (const TButtonKind* kind : kinds) {
     auto* b = new TButton(form.get());
-    b->SetName(spec->name);
+    b->SetName(kind->name);
     b->SetParent(form.get());
-    b->SetCaption(spec->caption);
-    b->SetModalResult(spec->result);
-    b->SetDefault(spec->button == defaultButton);
-    b->SetCancel(spec->button == cancelButton);
+    b->SetCaption(kind->caption);
+    b->SetModalResult(kind->result);
+    b->SetDefault(kind->button == defaultButton);
+    b->SetCancel(kind->button == cancelButton);
     b->SetBounds(x, buttonTop, kButtonWidth, kButtonHeight);
     x += kButtonWidth + kButtonGap;
   }

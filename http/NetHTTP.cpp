@@ -187,15 +187,15 @@ void TNetHTTPResponse::ProcessHeaders() {
   ContentRangeEnd = 0;
   const std::string range = RawHeaders.Values("Content-Range");
   if (range.compare(0, 6, "bytes ") == 0) {
-    const std::string spec = range.substr(6);
-    const std::size_t dash = spec.find('-');
-    const std::size_t slash = spec.find('/');
+    const std::string rangeText = range.substr(6);
+    const std::size_t dash = rangeText.find('-');
+    const std::size_t slash = rangeText.find('/');
     std::int64_t start = 0;
     std::int64_t end = 0;
-    if (dash != std::string::npos && NetParseDecimal(NetTrim(spec.substr(0, dash)), start)) {
+    if (dash != std::string::npos && NetParseDecimal(NetTrim(rangeText.substr(0, dash)), start)) {
       ContentRangeStart = start;
       const std::string last =
-          spec.substr(dash + 1, slash == std::string::npos ? std::string::npos : slash - dash - 1);
+          rangeText.substr(dash + 1, slash == std::string::npos ? std::string::npos : slash - dash - 1);
       if (NetParseDecimal(NetTrim(last), end))
         ContentRangeEnd = end;
     }

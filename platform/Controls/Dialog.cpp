@@ -137,11 +137,11 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
   const std::string message = text ? text : "";
   const std::string title = caption ? caption : "Error";
 
-  struct TButtonSpec {
+  struct TButtonKind {
     int id;
     const char* label;
   };
-  std::vector<TButtonSpec> buttons;
+  std::vector<TButtonKind> buttons;
   int cancelId = 0;
   switch (type & 0x0F) {
     case MB_OKCANCEL:

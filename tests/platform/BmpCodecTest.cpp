@@ -13,7 +13,7 @@ namespace {
 using bmp_fixture::Encode;
 using bmp_fixture::Put16;
 using bmp_fixture::Put32;
-using bmp_fixture::TBmpSpec;
+using bmp_fixture::TBmpLayout;
 using TBgra = std::array<int, 4>;
 
 std::vector<TBgra> Pixels(const TDib& dib) {
@@ -57,17 +57,17 @@ std::uint32_t Widen(std::uint32_t channel, std::uint32_t mask) {
 }
 
 // Stores the reference picture the way the format lays it out.
-TBmpSpec Build(const TFormat& f) {
-  TBmpSpec spec;
-  spec.headerSize = f.headerSize;
-  spec.width = kWidth;
-  spec.height = f.topDown ? -kHeight : kHeight;
-  spec.bitsPerPixel = f.bitsPerPixel;
-  spec.compression = f.compression;
-  spec.masks = f.masks;
+TBmpLayout Build(const TFormat& f) {
+  TBmpLayout layout;
+  layout.headerSize = f.headerSize;
+  layout.width = kWidth;
+  layout.height = f.topDown ? -kHeight : kHeight;
+  layout.bitsPerPixel = f.bitsPerPixel;
+  layout.compression = f.compression;
+  layout.masks = f.masks;
   const int colours = f.bitsPerPixel == 1 ? 2 : 8;
   if (f.bitsPerPixel <= 8)
-    spec.palette.assign(kColours, kColours + colours);
+    layout.palette.assign(kColours, kColours + colours);
   const std::size_t stride = ((kWidth * f.bitsPerPixel + 31) / 32) * 4;
   for (int line = 0; line < kHeight; ++line) {
     const int y = f.topDown ? line : kHeight - 1 - line;
@@ -116,9 +116,9 @@ TBmpSpec Build(const TFormat& f) {
     if (used > 0)
       row.push_back(static_cast<std::uint8_t>(bits << (8 - used)));
     row.resize(stride, 0);
-    spec.pixels.insert(spec.pixels.end(), row.begin(), row.end());
+    layout.pixels.insert(layout.pixels.end(), row.begin(), row.end());
   }
-  return spec;
+  return layout;
 }
 
 std::vector<TBgra> Expected(const TFormat& f) {
@@ -192,35 +192,35 @@ TEST(BmpCodecTest, NarrowAndWideFieldsScaleToEightBits) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TBmpSpec spec;
-    spec.headerSize = 56;
-    spec.width = 1;
-    spec.height = 1;
-    spec.bitsPerPixel = c.bitsPerPixel;
-    spec.compression = 3;
-    spec.masks = c.masks;
+    TBmpLayout layout;
+    layout.headerSize = 56;
+    layout.width = 1;
+    layout.height = 1;
+    layout.bitsPerPixel = c.bitsPerPixel;
+    layout.compression = 3;
+    layout.masks = c.masks;
     if (c.bitsPerPixel == 16) {
-      Put16(spec.pixels, c.pixel);
-      Put16(spec.pixels, 0);
+      Put16(layout.pixels, c.pixel);
+      Put16(layout.pixels, 0);
     } else {
-      Put32(spec.pixels, c.pixel);
+      Put32(layout.pixels, c.pixel);
     }
-    EXPECT_EQ(Pixels(LoadBmp(Encode(spec))), std::vector<TBgra>{c.expected});
+    EXPECT_EQ(Pixels(LoadBmp(Encode(layout))), std::vector<TBgra>{c.expected});
   }
 }
 
 TEST(BmpCodecTest, PaletteRulesAndComputedOffset) {
   // Two palette entries declared for an 8-bit picture: index 1 is the second, index 200 lies past
   // the palette and gives black. bfOffBits is left 0, so the pixel data is found after the table.
-  TBmpSpec spec;
-  spec.width = 3;
-  spec.height = 1;
-  spec.bitsPerPixel = 8;
-  spec.palette = {0x102030, 0x405060};
-  spec.coloursUsed = 2;
-  spec.pixels = {1, 200, 0, 0};
-  spec.zeroOffset = true;
-  EXPECT_EQ(Pixels(LoadBmp(Encode(spec))),
+  TBmpLayout layout;
+  layout.width = 3;
+  layout.height = 1;
+  layout.bitsPerPixel = 8;
+  layout.palette = {0x102030, 0x405060};
+  layout.coloursUsed = 2;
+  layout.pixels = {1, 200, 0, 0};
+  layout.zeroOffset = true;
+  EXPECT_EQ(Pixels(LoadBmp(Encode(layout))),
             (std::vector<TBgra>{{0x60, 0x50, 0x40, 255}, {0, 0, 0, 255}, {0x30, 0x20, 0x10, 255}}));
 }
 
@@ -261,15 +261,15 @@ std::vector<TRleCase> RleCases() {
   };
 }
 
-TBmpSpec RleSpec(const TRleCase& c) {
-  TBmpSpec spec;
-  spec.width = 4;
-  spec.height = c.topDown ? -3 : 3;
-  spec.bitsPerPixel = c.bitsPerPixel;
-  spec.compression = c.bitsPerPixel == 8 ? 1 : 2;
-  spec.palette.assign(kColours, kColours + 8);
-  spec.pixels = c.stream;
-  return spec;
+TBmpLayout RleSpec(const TRleCase& c) {
+  TBmpLayout layout;
+  layout.width = 4;
+  layout.height = c.topDown ? -3 : 3;
+  layout.bitsPerPixel = c.bitsPerPixel;
+  layout.compression = c.bitsPerPixel == 8 ? 1 : 2;
+  layout.palette.assign(kColours, kColours + 8);
+  layout.pixels = c.stream;
+  return layout;
 }
 
 std::vector<TBgra> FromIndices(const std::vector<int>& indices) {
@@ -303,14 +303,14 @@ std::string ErrorOf(const std::vector<std::uint8_t>& data) {
 TEST(BmpCodecTest, EveryTruncationOfAnUncompressedFileIsAnError) {
   // Rows of 4 bytes at 8 bpp and 12 at 24 bpp have no padding, so every byte is needed.
   for (int bpp : {8, 24}) {
-    TBmpSpec spec;
-    spec.width = 4;
-    spec.height = 2;
-    spec.bitsPerPixel = bpp;
+    TBmpLayout layout;
+    layout.width = 4;
+    layout.height = 2;
+    layout.bitsPerPixel = bpp;
     if (bpp == 8)
-      spec.palette = {0x111111, 0x222222, 0x333333};
-    spec.pixels.assign(static_cast<std::size_t>(bpp / 8) * 8, 1);
-    const std::vector<std::uint8_t> full = Encode(spec);
+      layout.palette = {0x111111, 0x222222, 0x333333};
+    layout.pixels.assign(static_cast<std::size_t>(bpp / 8) * 8, 1);
+    const std::vector<std::uint8_t> full = Encode(layout);
     ASSERT_NO_THROW(LoadBmp(full));
     for (std::size_t length = 0; length < full.size(); ++length) {
       const std::string message = ErrorOf({full.begin(), full.begin() + length});
@@ -340,12 +340,12 @@ TEST(BmpCodecTest, TruncatedRleIsAnErrorUnlessEveryLineWasReached) {
 
 TEST(BmpCodecTest, BadHeadersNameTheFault) {
   const auto base = [] {
-    TBmpSpec spec;
-    spec.width = 2;
-    spec.height = 2;
-    spec.bitsPerPixel = 24;
-    spec.pixels.assign(16, 0);
-    return spec;
+    TBmpLayout layout;
+    layout.width = 2;
+    layout.height = 2;
+    layout.bitsPerPixel = 24;
+    layout.pixels.assign(16, 0);
+    return layout;
   };
   struct TCase {
     const char* name;
@@ -361,39 +361,39 @@ TEST(BmpCodecTest, BadHeadersNameTheFault) {
     cases.push_back({"header size", data, "BMP: unsupported header size 20"});
   }
   {
-    auto spec = base();
-    spec.bitsPerPixel = 3;
-    cases.push_back({"bit depth", Encode(spec), "BMP: unsupported bit depth 3"});
+    auto layout = base();
+    layout.bitsPerPixel = 3;
+    cases.push_back({"bit depth", Encode(layout), "BMP: unsupported bit depth 3"});
   }
   {
-    auto spec = base();
-    spec.compression = 1;
+    auto layout = base();
+    layout.compression = 1;
     cases.push_back(
-        {"rle8 at 24 bpp", Encode(spec), "BMP: unsupported compression 1 at 24 bits per pixel"});
+        {"rle8 at 24 bpp", Encode(layout), "BMP: unsupported compression 1 at 24 bits per pixel"});
   }
   {
-    auto spec = base();
-    spec.compression = 4;
+    auto layout = base();
+    layout.compression = 4;
     cases.push_back(
-        {"embedded jpeg", Encode(spec), "BMP: unsupported compression 4 at 24 bits per pixel"});
+        {"embedded jpeg", Encode(layout), "BMP: unsupported compression 4 at 24 bits per pixel"});
   }
   for (auto [w, h] : {std::pair{0, 2}, {-2, 2}, {2, 0}, {20000, 1}, {1, -20000}, {10000, 10000}}) {
-    auto spec = base();
-    spec.width = w;
-    spec.height = h;
-    cases.push_back({"size", Encode(spec), "out of range"});
+    auto layout = base();
+    layout.width = w;
+    layout.height = h;
+    cases.push_back({"size", Encode(layout), "out of range"});
   }
   {
-    auto spec = base();
-    spec.height = INT32_MIN;
-    cases.push_back({"most negative height", Encode(spec), "out of range"});
+    auto layout = base();
+    layout.height = INT32_MIN;
+    cases.push_back({"most negative height", Encode(layout), "out of range"});
   }
   {
-    auto spec = base();
-    spec.bitsPerPixel = 32;
-    spec.compression = 3;
-    spec.masks = {0xF0F00000, 0xFF00, 0xFF};
-    cases.push_back({"split mask", Encode(spec), "BMP: colour mask is not contiguous"});
+    auto layout = base();
+    layout.bitsPerPixel = 32;
+    layout.compression = 3;
+    layout.masks = {0xF0F00000, 0xFF00, 0xFF};
+    cases.push_back({"split mask", Encode(layout), "BMP: colour mask is not contiguous"});
   }
   {
     auto data = Encode(base());
@@ -406,19 +406,19 @@ TEST(BmpCodecTest, BadHeadersNameTheFault) {
     cases.push_back({"offset inside header", data, "BMP: pixel data offset out of range"});
   }
   {
-    auto spec = base();
-    spec.bitsPerPixel = 8;
-    spec.coloursUsed = 0x40000000;  // a table larger than any file, with the offset computed
-    spec.zeroOffset = true;
-    spec.palette.assign(256, 0);
-    cases.push_back({"huge declared table", Encode(spec), "BMP: palette truncated"});
+    auto layout = base();
+    layout.bitsPerPixel = 8;
+    layout.coloursUsed = 0x40000000;  // a table larger than any file, with the offset computed
+    layout.zeroOffset = true;
+    layout.palette.assign(256, 0);
+    cases.push_back({"huge declared table", Encode(layout), "BMP: palette truncated"});
   }
   {
-    auto spec = base();
-    spec.bitsPerPixel = 8;
-    spec.palette = {1, 2};  // 256 entries implied, the offset left to be computed
-    spec.zeroOffset = true;
-    auto data = Encode(spec);
+    auto layout = base();
+    layout.bitsPerPixel = 8;
+    layout.palette = {1, 2};  // 256 entries implied, the offset left to be computed
+    layout.zeroOffset = true;
+    auto data = Encode(layout);
     cases.push_back({"short palette", data, "BMP: palette truncated"});
   }
   for (const TCase& c : cases) {

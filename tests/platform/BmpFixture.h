@@ -16,7 +16,7 @@ inline void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   Put16(out, v >> 16);
 }
 
-struct TBmpSpec {
+struct TBmpLayout {
   int headerSize = 40;  // 12, 40, 52, 56, 108 or 124
   std::int32_t width = 0;
   std::int32_t height = 0;  // negative: top-down
@@ -29,54 +29,54 @@ struct TBmpSpec {
   bool zeroOffset = false;           // leave bfOffBits 0 so the reader must compute it
 };
 
-inline std::vector<std::uint8_t> Encode(const TBmpSpec& spec) {
+inline std::vector<std::uint8_t> Encode(const TBmpLayout& layout) {
   std::vector<std::uint8_t> header;
-  Put32(header, static_cast<std::uint32_t>(spec.headerSize));
-  if (spec.headerSize == 12) {
-    Put16(header, static_cast<std::uint32_t>(spec.width));
-    Put16(header, static_cast<std::uint32_t>(spec.height));
+  Put32(header, static_cast<std::uint32_t>(layout.headerSize));
+  if (layout.headerSize == 12) {
+    Put16(header, static_cast<std::uint32_t>(layout.width));
+    Put16(header, static_cast<std::uint32_t>(layout.height));
     Put16(header, 1);
-    Put16(header, static_cast<std::uint32_t>(spec.bitsPerPixel));
+    Put16(header, static_cast<std::uint32_t>(layout.bitsPerPixel));
   } else {
-    Put32(header, static_cast<std::uint32_t>(spec.width));
-    Put32(header, static_cast<std::uint32_t>(spec.height));
+    Put32(header, static_cast<std::uint32_t>(layout.width));
+    Put32(header, static_cast<std::uint32_t>(layout.height));
     Put16(header, 1);
-    Put16(header, static_cast<std::uint32_t>(spec.bitsPerPixel));
-    Put32(header, spec.compression);
-    Put32(header, static_cast<std::uint32_t>(spec.pixels.size()));
+    Put16(header, static_cast<std::uint32_t>(layout.bitsPerPixel));
+    Put32(header, layout.compression);
+    Put32(header, static_cast<std::uint32_t>(layout.pixels.size()));
     Put32(header, 2835);
     Put32(header, 2835);
-    Put32(header, spec.coloursUsed);
+    Put32(header, layout.coloursUsed);
     Put32(header, 0);
-    if (spec.headerSize > 40) {
+    if (layout.headerSize > 40) {
       for (std::size_t i = 0; i < 4; ++i) {
-        if (spec.headerSize == 52 && i == 3)
+        if (layout.headerSize == 52 && i == 3)
           break;
-        Put32(header, i < spec.masks.size() ? spec.masks[i] : 0);
+        Put32(header, i < layout.masks.size() ? layout.masks[i] : 0);
       }
     }
-    header.resize(static_cast<std::size_t>(spec.headerSize), 0);  // colour space fields: zero
+    header.resize(static_cast<std::size_t>(layout.headerSize), 0);  // colour space fields: zero
   }
   std::vector<std::uint8_t> tables;
-  if (spec.headerSize == 40) {
-    for (std::uint32_t m : spec.masks)
+  if (layout.headerSize == 40) {
+    for (std::uint32_t m : layout.masks)
       Put32(tables, m);
   }
-  for (std::uint32_t c : spec.palette) {
+  for (std::uint32_t c : layout.palette) {
     tables.push_back(static_cast<std::uint8_t>(c));
     tables.push_back(static_cast<std::uint8_t>(c >> 8));
     tables.push_back(static_cast<std::uint8_t>(c >> 16));
-    if (spec.headerSize != 12)
+    if (layout.headerSize != 12)
       tables.push_back(0);
   }
   const std::uint32_t offset = static_cast<std::uint32_t>(14 + header.size() + tables.size());
   std::vector<std::uint8_t> out = {'B', 'M'};
-  Put32(out, static_cast<std::uint32_t>(offset + spec.pixels.size()));
+  Put32(out, static_cast<std::uint32_t>(offset + layout.pixels.size()));
   Put32(out, 0);
-  Put32(out, spec.zeroOffset ? 0 : offset);
+  Put32(out, layout.zeroOffset ? 0 : offset);
   out.insert(out.end(), header.begin(), header.end());
   out.insert(out.end(), tables.begin(), tables.end());
-  out.insert(out.end(), spec.pixels.begin(), spec.pixels.end());
+  out.insert(out.end(), layout.pixels.begin(), layout.pixels.end());
   return out;
 }
 

@@ -33,25 +33,25 @@ TDib Pattern(int width, int height, int bitsPerPixel) {
   return dib;
 }
 
-bmp_fixture::TBmpSpec Bmp(int header, int bpp, std::uint32_t compression, int height) {
-  bmp_fixture::TBmpSpec spec;
-  spec.headerSize = header;
-  spec.width = 6;
-  spec.height = height;
-  spec.bitsPerPixel = bpp;
-  spec.compression = compression;
+bmp_fixture::TBmpLayout Bmp(int header, int bpp, std::uint32_t compression, int height) {
+  bmp_fixture::TBmpLayout layout;
+  layout.headerSize = header;
+  layout.width = 6;
+  layout.height = height;
+  layout.bitsPerPixel = bpp;
+  layout.compression = compression;
   if (bpp <= 8) {
     for (int i = 0; i < (1 << bpp) && i < 16; ++i)
-      spec.palette.push_back(0x102030u * i);
+      layout.palette.push_back(0x102030u * i);
     if (header != 12)
-      spec.coloursUsed = static_cast<std::uint32_t>(spec.palette.size());
+      layout.coloursUsed = static_cast<std::uint32_t>(layout.palette.size());
   }
   if (compression == 0 || compression == 3) {
     const std::size_t stride = ((6 * bpp + 31) / 32) * 4;
     for (std::size_t i = 0; i < stride * 4; ++i)
-      spec.pixels.push_back(static_cast<std::uint8_t>(i * 7));
+      layout.pixels.push_back(static_cast<std::uint8_t>(i * 7));
   }
-  return spec;
+  return layout;
 }
 
 }  // namespace
@@ -69,27 +69,27 @@ int main(int argc, char** argv) {
   Write(root + "/bmp/info24.bmp", Encode(Bmp(40, 24, 0, 4)));
   Write(root + "/bmp/info16.bmp", Encode(Bmp(40, 16, 0, 4)));
   {
-    auto spec = Bmp(40, 16, 3, 4);
-    spec.masks = {0xF800, 0x07E0, 0x001F};
-    Write(root + "/bmp/bitfields565.bmp", Encode(spec));
+    auto layout = Bmp(40, 16, 3, 4);
+    layout.masks = {0xF800, 0x07E0, 0x001F};
+    Write(root + "/bmp/bitfields565.bmp", Encode(layout));
   }
   {
-    auto spec = Bmp(124, 32, 3, 4);
-    spec.masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
-    Write(root + "/bmp/v5_alpha.bmp", Encode(spec));
+    auto layout = Bmp(124, 32, 3, 4);
+    layout.masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+    Write(root + "/bmp/v5_alpha.bmp", Encode(layout));
   }
   {
-    auto spec = Bmp(40, 8, 1, 4);
-    spec.pixels = {3, 1, 0, 3, 2, 3, 4, 0, 0, 0, 0, 2, 2, 1, 4, 5, 0, 0, 6, 9, 0, 1};
-    Write(root + "/bmp/rle8.bmp", Encode(spec));
+    auto layout = Bmp(40, 8, 1, 4);
+    layout.pixels = {3, 1, 0, 3, 2, 3, 4, 0, 0, 0, 0, 2, 2, 1, 4, 5, 0, 0, 6, 9, 0, 1};
+    Write(root + "/bmp/rle8.bmp", Encode(layout));
   }
   {
-    auto spec = Bmp(40, 4, 2, 4);
-    spec.pixels = {4, 0x12, 0, 0, 0, 3, 0x56, 0x70, 0, 0, 0, 2, 1, 1, 6, 0x34, 0, 1};
-    Write(root + "/bmp/rle4.bmp", Encode(spec));
+    auto layout = Bmp(40, 4, 2, 4);
+    layout.pixels = {4, 0x12, 0, 0, 0, 3, 0x56, 0x70, 0, 0, 0, 2, 1, 1, 6, 0x34, 0, 1};
+    Write(root + "/bmp/rle4.bmp", Encode(layout));
   }
 
-  using png_fixture::TPngSpec;
+  using png_fixture::TPngLayout;
   Write(root + "/png/rgb.png", SavePngToMemory(Pattern(7, 5, 24)));
   Write(root + "/png/rgba.png", SavePngToMemory(Pattern(7, 5, 32)));
   Write(root + "/png/grey1.png",
@@ -100,10 +100,10 @@ int main(int argc, char** argv) {
         png_fixture::Encode(
             {3, 2, 4, 3, false, {0, 1, 2, 2, 1, 0}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 128}}));
   {
-    TPngSpec spec{9, 9, 8, 2, true, {}, {}, {}};
+    TPngLayout layout{9, 9, 8, 2, true, {}, {}, {}};
     for (std::uint32_t i = 0; i < 81 * 3; ++i)
-      spec.samples.push_back(i % 256);
-    Write(root + "/png/interlaced.png", png_fixture::Encode(spec));
+      layout.samples.push_back(i % 256);
+    Write(root + "/png/interlaced.png", png_fixture::Encode(layout));
   }
 
   Write(root + "/jpeg/baseline.jpg", SaveJpegToMemory(Pattern(16, 16, 24), 75));

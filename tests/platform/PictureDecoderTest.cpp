@@ -13,7 +13,7 @@ namespace {
 TEST(PictureDecoderTest, DispatchesBySignature) {
   TDib source(3, 2, 32);
   source.Clear(200);
-  bmp_fixture::TBmpSpec bmp;
+  bmp_fixture::TBmpLayout bmp;
   bmp.width = 4;
   bmp.height = 1;
   bmp.pixels.assign(12, 9);

@@ -13,7 +13,7 @@
 namespace {
 
 using png_fixture::Encode;
-using png_fixture::TPngSpec;
+using png_fixture::TPngLayout;
 using TBgra = std::array<int, 4>;
 
 std::vector<TBgra> Pixels(const TDib& dib) {
@@ -31,7 +31,7 @@ std::vector<TBgra> Pixels(const TDib& dib) {
 
 struct TDecodeCase {
   const char* name;
-  TPngSpec spec;
+  TPngLayout layout;
   int bitsPerPixel;
   std::vector<TBgra> expected;  // row-major, alpha 255 for 24 bpp results
 };
@@ -95,14 +95,14 @@ std::vector<TDecodeCase> DecodeCases() {
                    {{32, 31, 30, 255}, {12, 11, 10, 255}, {22, 21, 20, 255}}});
   // Adam7: every pass must land on its own pixels.
   {
-    TPngSpec spec{9, 9, 8, 0, true, {}, {}, {}};
+    TPngLayout layout{9, 9, 8, 0, true, {}, {}, {}};
     std::vector<TBgra> expected;
     for (std::uint32_t i = 0; i < 81; ++i) {
-      spec.samples.push_back(i * 3);
+      layout.samples.push_back(i * 3);
       expected.push_back(
           {static_cast<int>(i * 3), static_cast<int>(i * 3), static_cast<int>(i * 3), 255});
     }
-    cases.push_back({"interlaced_grey", spec, 24, expected});
+    cases.push_back({"interlaced_grey", layout, 24, expected});
   }
   return cases;
 }
@@ -110,9 +110,9 @@ std::vector<TDecodeCase> DecodeCases() {
 TEST(PngCodecTest, DecodesEveryColourTypeAndDepth) {
   for (const TDecodeCase& c : DecodeCases()) {
     SCOPED_TRACE(c.name);
-    const TDib dib = LoadPng(Encode(c.spec));
-    EXPECT_EQ(dib.Width(), static_cast<int>(c.spec.width));
-    EXPECT_EQ(dib.Height(), static_cast<int>(c.spec.height));
+    const TDib dib = LoadPng(Encode(c.layout));
+    EXPECT_EQ(dib.Width(), static_cast<int>(c.layout.width));
+    EXPECT_EQ(dib.Height(), static_cast<int>(c.layout.height));
     EXPECT_EQ(dib.BitsPerPixel(), c.bitsPerPixel);
     EXPECT_TRUE(dib.TopDown());
     EXPECT_EQ(Pixels(dib), c.expected);

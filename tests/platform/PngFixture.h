@@ -26,7 +26,7 @@ inline void PutChunk(std::vector<std::uint8_t>& out, const char* type,
   PutBe32(out, static_cast<std::uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
 }
 
-struct TPngSpec {
+struct TPngLayout {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   int bitDepth = 8;
@@ -54,24 +54,24 @@ inline int Channels(int colourType) {
 }
 
 // Packs the given pixels (x positions in `xs` of row y) into one filter-0 scanline.
-inline void PutScanline(std::vector<std::uint8_t>& raw, const TPngSpec& spec, std::uint32_t y,
+inline void PutScanline(std::vector<std::uint8_t>& raw, const TPngLayout& layout, std::uint32_t y,
                         const std::vector<std::uint32_t>& xs) {
   raw.push_back(0);
-  const int channels = Channels(spec.colourType);
+  const int channels = Channels(layout.colourType);
   std::uint32_t acc = 0;
   int bits = 0;
   for (std::uint32_t x : xs) {
     for (int c = 0; c < channels; ++c) {
       const std::uint32_t s =
-          spec.samples[(static_cast<std::size_t>(y) * spec.width + x) * channels + c];
-      if (spec.bitDepth == 16) {
+          layout.samples[(static_cast<std::size_t>(y) * layout.width + x) * channels + c];
+      if (layout.bitDepth == 16) {
         raw.push_back(static_cast<std::uint8_t>(s >> 8));
         raw.push_back(static_cast<std::uint8_t>(s));
-      } else if (spec.bitDepth == 8) {
+      } else if (layout.bitDepth == 8) {
         raw.push_back(static_cast<std::uint8_t>(s));
       } else {
-        acc = (acc << spec.bitDepth) | s;
-        bits += spec.bitDepth;
+        acc = (acc << layout.bitDepth) | s;
+        bits += layout.bitDepth;
         if (bits == 8) {
           raw.push_back(static_cast<std::uint8_t>(acc));
           acc = 0;
@@ -92,42 +92,42 @@ inline std::vector<std::uint8_t> Compress(const std::vector<std::uint8_t>& raw) 
   return out;
 }
 
-inline std::vector<std::uint8_t> Encode(const TPngSpec& spec) {
+inline std::vector<std::uint8_t> Encode(const TPngLayout& layout) {
   std::vector<std::uint8_t> raw;
-  if (!spec.interlaced) {
-    std::vector<std::uint32_t> xs(spec.width);
-    for (std::uint32_t x = 0; x < spec.width; ++x)
+  if (!layout.interlaced) {
+    std::vector<std::uint32_t> xs(layout.width);
+    for (std::uint32_t x = 0; x < layout.width; ++x)
       xs[x] = x;
-    for (std::uint32_t y = 0; y < spec.height; ++y)
-      PutScanline(raw, spec, y, xs);
+    for (std::uint32_t y = 0; y < layout.height; ++y)
+      PutScanline(raw, layout, y, xs);
   } else {
     static const int kStart[7][2] = {{0, 0}, {4, 0}, {0, 4}, {2, 0}, {0, 2}, {1, 0}, {0, 1}};
     static const int kStep[7][2] = {{8, 8}, {8, 8}, {4, 8}, {4, 4}, {2, 4}, {2, 2}, {1, 2}};
     for (int pass = 0; pass < 7; ++pass) {
       std::vector<std::uint32_t> xs;
-      for (std::uint32_t x = kStart[pass][0]; x < spec.width; x += kStep[pass][0])
+      for (std::uint32_t x = kStart[pass][0]; x < layout.width; x += kStep[pass][0])
         xs.push_back(x);
       if (xs.empty())
         continue;
-      for (std::uint32_t y = kStart[pass][1]; y < spec.height; y += kStep[pass][1]) {
-        PutScanline(raw, spec, y, xs);
+      for (std::uint32_t y = kStart[pass][1]; y < layout.height; y += kStep[pass][1]) {
+        PutScanline(raw, layout, y, xs);
       }
     }
   }
   std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<std::uint8_t> ihdr;
-  PutBe32(ihdr, spec.width);
-  PutBe32(ihdr, spec.height);
-  ihdr.push_back(static_cast<std::uint8_t>(spec.bitDepth));
-  ihdr.push_back(static_cast<std::uint8_t>(spec.colourType));
+  PutBe32(ihdr, layout.width);
+  PutBe32(ihdr, layout.height);
+  ihdr.push_back(static_cast<std::uint8_t>(layout.bitDepth));
+  ihdr.push_back(static_cast<std::uint8_t>(layout.colourType));
   ihdr.push_back(0);
   ihdr.push_back(0);
-  ihdr.push_back(spec.interlaced ? 1 : 0);
+  ihdr.push_back(layout.interlaced ? 1 : 0);
   PutChunk(out, "IHDR", ihdr);
-  if (!spec.palette.empty())
-    PutChunk(out, "PLTE", spec.palette);
-  if (!spec.trns.empty())
-    PutChunk(out, "tRNS", spec.trns);
+  if (!layout.palette.empty())
+    PutChunk(out, "PLTE", layout.palette);
+  if (!layout.trns.empty())
+    PutChunk(out, "tRNS", layout.trns);
   PutChunk(out, "IDAT", Compress(raw));
   PutChunk(out, "IEND", {});
   return out;

@@ -19,18 +19,18 @@ using TBytes = std::vector<std::uint8_t>;
 
 // A 24 bpp BMP file of the given size, every pixel the same colour (0x00RRGGBB).
 TBytes Bmp(int width, int height, std::uint32_t colour = 0x102030) {
-  bmp_fixture::TBmpSpec spec;
-  spec.width = width;
-  spec.height = height;
+  bmp_fixture::TBmpLayout layout;
+  layout.width = width;
+  layout.height = height;
   const int stride = (width * 3 + 3) & ~3;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < stride; ++x) {
       const int channel = x % 3;
-      spec.pixels.push_back(x >= width * 3 ? 0
+      layout.pixels.push_back(x >= width * 3 ? 0
                                            : static_cast<std::uint8_t>(colour >> (8 * channel)));
     }
   }
-  return bmp_fixture::Encode(spec);
+  return bmp_fixture::Encode(layout);
 }
 
 TBytes Jpeg(int width, int height) {
