@@ -65,6 +65,15 @@ class TParentReader {
   bool fBound = false;
 };
 
+// A negative start moves the other start right by as much and shortens the run to match.
+void ClipNegativeStart(int& start, int& otherStart, int& extent) {
+  if (start < 0) {
+    otherStart -= start;
+    extent += start;
+    start = 0;
+  }
+}
+
 }  // namespace
 
 TvkMaskedSpan ClipMaskedCopy(TRect dstRect, TRect srcRect, const TBitmap& dst, const TBitmap& src,
@@ -76,26 +85,10 @@ TvkMaskedSpan ClipMaskedCopy(TRect dstRect, TRect srcRect, const TBitmap& dst, c
   s.dstY = dstRect.Top;
   s.srcX = srcRect.Left;
   s.srcY = srcRect.Top;
-  if (s.dstX < 0) {
-    s.srcX -= s.dstX;
-    s.width += s.dstX;
-    s.dstX = 0;
-  }
-  if (s.dstY < 0) {
-    s.srcY -= s.dstY;
-    s.height += s.dstY;
-    s.dstY = 0;
-  }
-  if (s.srcX < 0) {
-    s.dstX -= s.srcX;
-    s.width += s.srcX;
-    s.srcX = 0;
-  }
-  if (s.srcY < 0) {
-    s.dstY -= s.srcY;
-    s.height += s.srcY;
-    s.srcY = 0;
-  }
+  ClipNegativeStart(s.dstX, s.srcX, s.width);
+  ClipNegativeStart(s.dstY, s.srcY, s.height);
+  ClipNegativeStart(s.srcX, s.dstX, s.width);
+  ClipNegativeStart(s.srcY, s.dstY, s.height);
   s.width = std::min({s.width, dst.Width() - s.dstX, src.Width() - s.srcX});
   s.height = std::min({s.height, dst.Height() - s.dstY, src.Height() - s.srcY - alphaRows});
   return s;
