@@ -51,37 +51,34 @@ const TClassInfo& TNetHTTP::StaticClassInfo() {
                                 [](TNetHTTP& h, const TFormValue& v, TFormReader&) {
                                   h.Request().BasicAuthentication = formvalue::Boolean(v);
                                 });
-    publish::Property<TNetHTTP>(i, "Request.ContentLength",
-                                [](TNetHTTP& h, const TFormValue& v, TFormReader&) {
-                                  h.Request().ContentLength =
-                                      static_cast<std::int32_t>(formvalue::Integer(v));
-                                });
-    publish::Property<TNetHTTP>(i, "Request.ContentRangeStart",
-                                [](TNetHTTP& h, const TFormValue& v, TFormReader&) {
-                                  h.Request().ContentRangeStart =
-                                      static_cast<std::uint32_t>(formvalue::Integer(v));
-                                });
-    publish::Property<TNetHTTP>(i, "Request.ContentRangeEnd",
-                                [](TNetHTTP& h, const TFormValue& v, TFormReader&) {
-                                  h.Request().ContentRangeEnd =
-                                      static_cast<std::uint32_t>(formvalue::Integer(v));
-                                });
-    publish::Property<TNetHTTP>(i, "HTTPOptions", [](TNetHTTP& h, const TFormValue& v,
-                                                     TFormReader&) {
-      h.HTTPOptions = formvalue::Set(v, {{"hoInProcessAuth", hoInProcessAuth},
-                                         {"hoKeepOrigProtocol", hoKeepOrigProtocol},
-                                         {"hoForceEncodeParams", hoForceEncodeParams}});
-    });
+    publish::Property<TNetHTTP>(
+        i, "Request.ContentLength", [](TNetHTTP& h, const TFormValue& v, TFormReader&) {
+          h.Request().ContentLength = static_cast<std::int32_t>(formvalue::Integer(v));
+        });
+    publish::Property<TNetHTTP>(
+        i, "Request.ContentRangeStart", [](TNetHTTP& h, const TFormValue& v, TFormReader&) {
+          h.Request().ContentRangeStart = static_cast<std::uint32_t>(formvalue::Integer(v));
+        });
+    publish::Property<TNetHTTP>(
+        i, "Request.ContentRangeEnd", [](TNetHTTP& h, const TFormValue& v, TFormReader&) {
+          h.Request().ContentRangeEnd = static_cast<std::uint32_t>(formvalue::Integer(v));
+        });
+    publish::Property<TNetHTTP>(
+        i, "HTTPOptions", [](TNetHTTP& h, const TFormValue& v, TFormReader&) {
+          h.HTTPOptions = formvalue::Set(v, {{"hoInProcessAuth", hoInProcessAuth},
+                                             {"hoKeepOrigProtocol", hoKeepOrigProtocol},
+                                             {"hoForceEncodeParams", hoForceEncodeParams}});
+        });
     publish::Property<TNetHTTP>(i, "ProtocolVersion",
                                 [](TNetHTTP& h, const TFormValue& v, TFormReader&) {
                                   h.ProtocolVersion = static_cast<TNetHTTPProtocolVersion>(
                                       formvalue::Enum(v, {{"pv1_0", pv1_0}, {"pv1_1", pv1_1}}));
                                 });
-    publish::Property<TNetHTTP>(i, "MaxLineAction",
-                                [](TNetHTTP& h, const TFormValue& v, TFormReader&) {
-                                  h.MaxLineAction = static_cast<TNetMaxLineAction>(formvalue::Enum(
-                                      v, {{"maException", maException}, {"maSplit", maSplit}}));
-                                });
+    publish::Property<TNetHTTP>(
+        i, "MaxLineAction", [](TNetHTTP& h, const TFormValue& v, TFormReader&) {
+          h.MaxLineAction = static_cast<TNetMaxLineAction>(
+              formvalue::Enum(v, {{"maException", maException}, {"maSplit", maSplit}}));
+        });
     Boolean(i, "AllowCookies", &TNetCustomHTTP::AllowCookies);
     Boolean(i, "HandleRedirects", &TNetCustomHTTP::HandleRedirects);
     Integer(i, "AuthRetries", &TNetCustomHTTP::AuthRetries);

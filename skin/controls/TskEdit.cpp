@@ -37,9 +37,8 @@ const TClassInfo& TskEdit::StaticClassInfo() {
                  [](TComponent* o) -> TComponent* { return new TskEdit(o); });
     publish::SubObject(i, "SkinData", &TskEdit::SkinData);
     publish::SubObject(i, "BoundLabel", &TskEdit::BoundLabel);
-    PublishDisabledKind(i, [](TPersistent& o, TskDisabledKind k) {
-      static_cast<TskEdit&>(o).SetDisabledKind(k);
-    });
+    PublishDisabledKind(
+        i, [](TPersistent& o, TskDisabledKind k) { static_cast<TskEdit&>(o).SetDisabledKind(k); });
     RegisterClass(i);
     return i;
   }();

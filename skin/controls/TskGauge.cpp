@@ -19,7 +19,8 @@ const TClassInfo& TskGauge::StaticClassInfo() {
                    {"gkPie", gkPie},
                    {"gkNeedle", gkNeedle}});
     publish::Bool(i, "ShowText", &C::SetShowText);
-    publish::Enum(i, "BorderStyle", &C::SetBorderStyle, {{"bsNone", bsNone}, {"bsSingle", bsSingle}});
+    publish::Enum(i, "BorderStyle", &C::SetBorderStyle,
+                  {{"bsNone", bsNone}, {"bsSingle", bsSingle}});
     publish::Color(i, "ForeColor", &C::SetForeColor);
     publish::Color(i, "BackColor", &C::SetBackColor);
     publish::Int(i, "MinValue", &C::SetMinValue);

@@ -8,8 +8,9 @@ const TClassInfo& TskGroupBox::StaticClassInfo() {
     TClassInfo i("TskGroupBox", &TGroupBox::StaticClassInfo(),
                  [](TComponent* o) -> TComponent* { return new TskGroupBox(o); });
     publish::SubObject(i, "SkinData", &C::SkinData);
-    publish::Enum(i, "CaptionLayout", &C::SetCaptionLayout,
-                  {{"clTopLeft", clTopLeft}, {"clTopCenter", clTopCenter}, {"clTopRight", clTopRight}});
+    publish::Enum(
+        i, "CaptionLayout", &C::SetCaptionLayout,
+        {{"clTopLeft", clTopLeft}, {"clTopCenter", clTopCenter}, {"clTopRight", clTopRight}});
     publish::Int(i, "CaptionYOffset", &C::SetCaptionYOffset);
     publish::Str(i, "CaptionSkin", &C::SetCaptionSkin);
     RegisterClass(i);

@@ -59,17 +59,15 @@ const TClassInfo& TskHintKind::StaticClassInfo() {
       k.TextureFile = formvalue::String(v);
     });
     // Shadows are always black and the blur is the shadow's own: both are accepted and ignored.
-    publish::Property<K>(i, "ShadowColor", [](K&, const TFormValue& v, TFormReader&) {
-      formvalue::Color(v);
-    });
-    publish::Property<K>(i, "Blur", [](K&, const TFormValue& v, TFormReader&) {
-      formvalue::Integer(v);
-    });
+    publish::Property<K>(i, "ShadowColor",
+                         [](K&, const TFormValue& v, TFormReader&) { formvalue::Color(v); });
+    publish::Property<K>(i, "Blur",
+                         [](K&, const TFormValue& v, TFormReader&) { formvalue::Integer(v); });
     publish::Property<K>(i, "Texture.Data", [](K& k, const TFormValue& v, TFormReader&) {
       if (v.Kind != TFormValueKind::kBinary)
         throw EReadError("Invalid property value");
-      k.Texture().ReadData(std::span(reinterpret_cast<const std::uint8_t*>(v.Text.data()),
-                                     v.Text.size()));
+      k.Texture().ReadData(
+          std::span(reinterpret_cast<const std::uint8_t*>(v.Text.data()), v.Text.size()));
     });
     publish::SubObject(i, "Font", &K::Font);
     return i;
