@@ -38,6 +38,10 @@ std::string ExecutableFolder() {
 
 }  // namespace
 
+std::string ProgramFolder() {
+  return ExecutableFolder();
+}
+
 void SetProgramDirSource(std::function<std::string()> source) {
   ProgramDirSource() = std::move(source);
 }

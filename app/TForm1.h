@@ -99,6 +99,10 @@ extern TForm1* Form1;
 // The folder of the running executable with its trailing separator; set by FormCreate.
 extern std::string ProgramDir;
 
+// The executable's folder with a trailing separator, as FormCreate takes it (the update window's
+// download folder too).
+std::string ProgramFolder();
+
 // What FormCreate takes as the executable's folder (with a trailing separator): by default the
 // folder of the running executable. Tests point it at a scratch folder.
 void SetProgramDirSource(std::function<std::string()> source);
