@@ -163,6 +163,7 @@ bool TWindowManager::FetchTimer(MSG* msg, HWND filter, UINT lo, UINT hi, bool re
 }
 
 bool TWindowManager::Fetch(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove, bool wait) {
+  bool polled = false;
   while (true) {
     bool got = FetchPosted(msg, filter, lo, hi, remove) ||
                FetchInput(msg, filter, lo, hi, remove) || FetchPaint(msg, filter, lo, hi) ||
@@ -173,8 +174,16 @@ bool TWindowManager::Fetch(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove,
       msg->pt = cursor;
       return true;
     }
-    if (!wait)
-      return false;
+    if (!wait) {
+      // A peek that found nothing lets the presenter turn its pending events into input and
+      // paint once, then looks again.
+      if (polled)
+        return false;
+      polled = true;
+      if (fPresenter)
+        fPresenter->Poll();
+      continue;
+    }
     std::optional<TClock::time_point> deadline = NextTimerDue();
     {
       std::lock_guard lock(fQueueLock);

@@ -33,6 +33,10 @@ class TPresenter {
   virtual void Wait(std::optional<TClock::time_point> deadline) = 0;
   // Ends a Wait early; any thread may call it.
   virtual void Wake() = 0;
+  // Runs the presenter's own pending events without blocking (input turns into queued input,
+  // damaged windows are redrawn). Called when a peek finds nothing, so that a loop that only
+  // peeks, such as the pump of a waiting network request, keeps the screen and input alive.
+  virtual void Poll() {}
 
   // Copies what the screen shows into a 32 bpp top-down bitmap of the screen's size. Answers
   // screen captures (the DC of the desktop) as well as tests.

@@ -307,6 +307,12 @@ class TGtkPresenter : public TPresenter {
       g_source_remove(timeout);
   }
 
+  void Poll() override {
+    SyncActivation();
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+  }
+
   void Wake() override {
     fWoken = true;
     g_main_context_wakeup(nullptr);

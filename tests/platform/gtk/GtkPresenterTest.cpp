@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <set>
+#include <thread>
 
 #include "platform/Dib.h"
 #include "platform/Gdi.h"
@@ -404,3 +405,66 @@ TEST(PresenterChoiceTest, HeadlessWhenAskedOnTheCommandLineOrByTheEnvironment) {
 }
 
 }  // namespace
+
+namespace {
+
+TColor gFill = RGB(0, 0, 255);
+int gClicks = 0;
+
+LRESULT FillProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    TRect client;
+    GetClientRect(hwnd, &client);
+    HBRUSH brush = CreateSolidBrush(gFill);
+    FillRect(dc, &client, brush);
+    DeleteObject(brush);
+    EndPaint(hwnd, &ps);
+    return 0;
+  }
+  if (msg == WM_LBUTTONDOWN)
+    ++gClicks;
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+// A loop that only peeks, as the pump of a blocking network request does, must still paint to
+// the real screen and take real input: otherwise a progress display freezes until the request
+// ends and clicks wait with it.
+TEST_F(GtkPresenterTest, ALoopThatOnlyPeeksStillPaintsAndTakesInput) {
+  WNDCLASS wc;
+  wc.lpfnWndProc = FillProc;
+  wc.lpszClassName = "GuiPeekWindow";
+  WNDCLASS existing;
+  if (!GetClassInfo(nullptr, wc.lpszClassName, &existing))
+    ASSERT_NE(RegisterClass(wc), 0);
+  gFill = RGB(0, 0, 255);
+  gClicks = 0;
+  HWND top = CreateWindowEx(0, "GuiPeekWindow", "Peek test",
+                            WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 150, 150, 300, 200, nullptr,
+                            nullptr, nullptr, nullptr);
+  fWindows.push_back(top);
+  ASSERT_TRUE(WaitShown(top));
+  TPoint inside{100, 80};
+  ClientToScreen(top, &inside);
+  ASSERT_TRUE(Pump([&] { return ScreenPixel(inside.X, inside.Y) == RGB(0, 0, 255); }, 2000));
+
+  gFill = RGB(255, 0, 0);
+  InvalidateRect(top, nullptr, TRUE);
+  Click(inside);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  bool painted = false;
+  while (std::chrono::steady_clock::now() < deadline && !(painted && gClicks > 0)) {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+    painted = ScreenPixel(inside.X, inside.Y) == RGB(255, 0, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(painted) << "the repaint never reached the screen";
+  EXPECT_GT(gClicks, 0) << "the click never arrived";
+}
