@@ -15,11 +15,11 @@
 #include <string>
 
 #include "app/ApplicationMessagePump.h"
+#include "app/PresenterLoader.h"
 #include "app/TForm1.h"
 #include "app/TForm2.h"
 #include "framework/Forms.h"
 #include "platform/WindowManager.h"
-#include "platform/gtk/GtkPresenter.h"
 
 extern char** environ;
 
@@ -45,7 +45,7 @@ long ResidentKiB() {
 
 // The program's main up to the point where the main window is on the screen and painted.
 int RunChild(int argc, char** argv) {
-  InstallPresenter(argc, argv);
+  InstallProgramPresenter(argc, argv);
   TApplication application(nullptr);
   TApplicationMessagePump pump;
   Application->Initialize();
