@@ -1,13 +1,13 @@
 // Project1: the receiver client. The presenter is chosen first (GTK on a display, else
 // headless); then the application runs its two windows.
 #include "app/ApplicationMessagePump.h"
+#include "app/PresenterLoader.h"
 #include "app/TForm1.h"
 #include "app/TForm2.h"
 #include "framework/Forms.h"
-#include "platform/gtk/GtkPresenter.h"
 
 int main(int argc, char** argv) {
-  InstallPresenter(argc, argv);
+  InstallProgramPresenter(argc, argv);
   TApplication application(nullptr);
   TApplicationMessagePump pump;
   Application->Initialize();

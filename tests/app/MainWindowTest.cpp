@@ -3,6 +3,7 @@
 // status label's hint and the start page on every activation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -385,6 +386,42 @@ TEST_F(MainWindowTest, TheAddressAndPasswordSurviveARestartAndTheLoginIsNotStore
   EXPECT_EQ(Form1->FtpServerEdit->Text(), "192.168.0.10");
   EXPECT_EQ(Form1->PasswordEdit->Text(), "s3cret@x");
   EXPECT_EQ(Form1->root->Text(), "root");
+}
+
+std::vector<std::string> gBoxTexts;
+
+// Answers a message box as soon as it is activated, recording its texts.
+LRESULT AnswerMessageBox(int code, WPARAM wParam, LPARAM lParam) {
+  const HWND h = reinterpret_cast<HWND>(wParam);
+  if (code == HCBT_ACTIVATE && GetClassNameOf(h) == "#32770") {
+    for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+      gBoxTexts.push_back(GetWindowTextOf(c));
+      if (GetDlgCtrlID(c) == IDOK)
+        PostMessage(c, BM_CLICK, 0, 0);
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(MainWindowTest, ASettingsFileThatCannotBeWrittenIsReportedAndTheWindowStaysOpen) {
+  WriteVersion("0.8.6b");
+  WriteTextFile(programDir + "config.ini", "[Settings]\r\nIP=10.0.0.1\r\nPass=old\r\n", 0400);
+  Start();
+  ShowMainForm();
+  Form1->FtpServerEdit->SetText("10.0.0.2");
+  gBoxTexts.clear();
+  HHOOK hook = SetWindowsHookEx(WH_CBT, &AnswerMessageBox, nullptr, 0);
+  const TPoint close = CloseBox(*Form1);
+  Screen().Click(close.X, close.Y);
+  Pump();
+  UnhookWindowsHookEx(hook);
+  const std::string expected = "Unable to write to " + programDir + "config.ini";
+  EXPECT_NE(std::find(gBoxTexts.begin(), gBoxTexts.end(), expected), gBoxTexts.end());
+  EXPECT_FALSE(fApp->Terminated());
+  EXPECT_TRUE(IsWindowVisible(Form1->Handle()));
+  // The player was terminated before the save failed; the file is as it was.
+  EXPECT_EQ(playerCalls, std::vector<std::string>{"kill Strob.exe"});
+  EXPECT_EQ(ReadTextFile(programDir + "config.ini"), "[Settings]\r\nIP=10.0.0.1\r\nPass=old\r\n");
 }
 
 TEST_F(MainWindowTest, AnyVersionButTheRequiredOneShowsTheCrossAndTheUpdateWindowFirst) {
