@@ -192,3 +192,59 @@ TEST_F(HeadlessBrowserViewTest, LocalFilePathsAreReadAsThePage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HeadlessBrowserViewTest, ScriptNavigationsLoadFramesAndKeepThePageOnNoContent) {
+  TLoopbackServer server;
+  server.RequireBasic(BasicCredentials("root", "pw"), "<html>401</html>");
+  server.Answer("/body", {200, "<iframe name=\"cmd\" src=\"blank\"></iframe>"});
+  server.Answer("/blank", {404, "none"});
+  server.Answer("/cmd?x=1", {200, "<iframe src=\"/inner\"></iframe>"});
+  server.Answer("/inner", {200, "inner"});
+  server.Answer("/zapTo?c=2", {204, ""});
+  server.Answer("/other", {200, "other page"});
+  const std::string base = "http://" + server.Base();
+
+  THeadlessBrowserView view;
+  NavigateAndWait(view, "http://root:pw@" + server.Base() + "/body");
+  ASSERT_EQ(view.PageUrl(), base + "/body");
+
+  // A frame step, a step into a frame the page lacks, and a step that answers 204: the frame
+  // completes, the page keeps its document, and both requests went out in the script's order.
+  std::vector<TCompleted> seen;
+  view.OnDocumentComplete = [&](const std::string& u, bool p) { seen.push_back({u, p}); };
+  view.ScriptNavigate({{"cmd", "cmd?x=1"}, {"nosuch", "/other"}, {"", "/zapTo?c=2"}});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (seen.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+    HeadlessScreen()->ProcessPending();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  HeadlessScreen()->ProcessPending();
+  EXPECT_EQ(seen, (std::vector<TCompleted>{{base + "/inner", false}, {base + "/cmd?x=1", false}}));
+  EXPECT_EQ(view.Document(), "<iframe name=\"cmd\" src=\"blank\"></iframe>");
+  EXPECT_EQ(view.PageUrl(), base + "/body");
+
+  // A step to a page with content replaces the page.
+  seen.clear();
+  view.ScriptNavigate({{"", "other"}});
+  while (seen.empty() && std::chrono::steady_clock::now() < deadline + std::chrono::seconds(5)) {
+    HeadlessScreen()->ProcessPending();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(seen, (std::vector<TCompleted>{{base + "/other", true}}));
+  EXPECT_EQ(view.Document(), "other page");
+  EXPECT_EQ(view.PageUrl(), base + "/other");
+
+  std::vector<std::string> paths;
+  for (const std::string& r : server.Requests()) {
+    paths.push_back(r.substr(0, r.find(" HTTP/")));
+    EXPECT_NE(r.find("Authorization: Basic " + BasicCredentials("root", "pw")), std::string::npos)
+        << r;
+  }
+  EXPECT_EQ(paths, (std::vector<std::string>{"GET /body", "GET /blank", "GET /cmd?x=1",
+                                             "GET /inner", "GET /zapTo?c=2", "GET /other"}));
+}
+
+}  // namespace
