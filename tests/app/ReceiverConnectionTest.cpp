@@ -165,14 +165,21 @@ TEST_F(ReceiverConnectionTest, CompletionsDeliveredWhileARequestWaitsRunNestedOn
   for (size_t i = 2; i < expected; ++i)
     deepest = std::max(deepest, s.Completions()[i].depth);
   EXPECT_GT(deepest, 1) << "no completion ran nested inside a waiting request";
-  // The innermost handler ends first and shows the channel; whatever the nested requests did
-  // to the outer ones, every failure was reported and the label never lost its form.
+
+  // The innermost handler ends first and shows the channel. Its request shared the client's
+  // connection with the requests waiting around it, which the server closed after answering:
+  // those end with the client's error, each reported in a box, and the label keeps the
+  // innermost reply.
   size_t failures = 0;
   for (const auto& c : s.Completions()) {
     EXPECT_EQ(c.caption, "  " + CurrentName()) << c.url;
+    if (c.depth == deepest)
+      EXPECT_FALSE(c.failed) << c.url;
     failures += c.failed;
   }
-  EXPECT_EQ(TReceiverSession::MessageBoxes().size(), failures);
+  ASSERT_EQ(TReceiverSession::MessageBoxes().size(), failures);
+  for (const std::string& box : TReceiverSession::MessageBoxes())
+    EXPECT_EQ(box, "Connection Closed Gracefully.");
   ASSERT_TRUE(s.WaitForPlayerStarts(expected));
   EXPECT_EQ(s.PlayerStarts().size(), expected);
 }
