@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "http/NetExceptions.h"
 #include "platform/Window.h"
 #include "platform/WindowManager.h"
 #include "platform/browser/HeadlessBrowserView.h"
@@ -261,11 +262,12 @@ TEST_F(ReceiverConnectionTest, ReceiverFaultsAreReportedAndLeaveTheLabelAndThePl
   struct Case {
     const char* name;
     sim::TFaults faults;
-    const char* message;  // part of the reported text
+    const char* message;  // the reported text
   };
   const Case cases[] = {
       {"refused", {.Refuse = true}, "Socket Error # 10061\r\nConnection refused."},
-      {"closed mid-answer", {.CloseMidBody = true}, ""},
+      // A reply shorter than its Content-Length is an error, not a shorter channel name.
+      {"closed mid-answer", {.CloseMidBody = true}, "Connection Closed Gracefully."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -285,12 +287,34 @@ TEST_F(ReceiverConnectionTest, ReceiverFaultsAreReportedAndLeaveTheLabelAndThePl
     ASSERT_EQ(TReceiverSession::MessageBoxes().size(), s.Completions().size());
     for (const std::string& box : TReceiverSession::MessageBoxes()) {
       EXPECT_FALSE(box.empty());
-      EXPECT_NE(box.find(c.message), std::string::npos) << box;
+      EXPECT_EQ(box, c.message);
     }
     // The player started before the request keeps running: started, never terminated after.
     ASSERT_TRUE(s.WaitForPlayerStarts(s.Completions().size()));
     EXPECT_EQ(s.Terminations().size(), s.Completions().size());
   }
+}
+
+TEST_F(ReceiverConnectionTest, TheAuthorizationHandlerAnswersOnlyForAUrlWithoutAUserName) {
+  TReceiverSession& s = Start();
+  s.SetAddressText(s.Address());
+  s.SetPasswordText(kPassword);
+  // Without a user name the client asks the handler, which gives the address as the user name
+  // and the password field's text, and leaves the answer unhandled: the 401 is raised.
+  try {
+    s.NetHTTP1().Get("http://" + s.Address() + "/channels/getcurrent");
+    ADD_FAILURE() << "a 401 without a handled authorization must raise";
+  } catch (const ENetHTTPProtocolException& e) {
+    EXPECT_EQ(e.ErrorCode(), 401);
+    EXPECT_STREQ(e.what(), "HTTP/1.1 401 Unauthorized");
+  }
+  const TNetHTTPRequest& request = s.NetHTTP1().Request();
+  EXPECT_TRUE(request.BasicAuthentication);
+  EXPECT_EQ(request.Username, s.Address());
+  EXPECT_EQ(request.Password, kPassword);
+  // The receiver's URLs carry "root": their 401 is settled by the client, the page is the reply.
+  EXPECT_EQ(s.NetHTTP1().Get(Url("wrong", "/channels/getcurrent")), kUnauthorizedPage);
+  EXPECT_EQ(request.Username, "root");
 }
 
 // A window timer that counts its ticks while a completion handler is running.
