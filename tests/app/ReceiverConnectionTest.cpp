@@ -3,6 +3,7 @@
 // and the current channel in the label, against the receiver simulator.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <optional>
@@ -217,6 +218,24 @@ TEST_F(ReceiverConnectionTest, AnEmptyFieldDisablesTheButtonButTheConnectGoesOn)
       EXPECT_EQ(s.StatusCaption(), std::string("  ") + kUnauthorizedPage);
     }
   }
+}
+
+TEST_F(ReceiverConnectionTest, APlaylistThatCannotBeWrittenIsReportedAndEndsTheConnect) {
+  TReceiverSession& s = Start();
+  const std::string victim = s.TempFolder() + "victim.txt";
+  WriteTextFile(victim, "keep me", 0644);
+  ASSERT_EQ(::symlink(victim.c_str(), s.PlaylistPath().c_str()), 0);
+  s.Connect(s.Address(), kPassword);
+  ASSERT_TRUE(s.PumpUntil([] { return !TReceiverSession::MessageBoxes().empty(); }));
+  Settle();
+  const std::string prefix = "Cannot create file \"" + s.PlaylistPath() + "\". ";
+  ASSERT_EQ(TReceiverSession::MessageBoxes().size(), 1u);
+  EXPECT_EQ(TReceiverSession::MessageBoxes()[0].rfind(prefix, 0), 0u)
+      << TReceiverSession::MessageBoxes()[0];
+  EXPECT_GT(TReceiverSession::MessageBoxes()[0].size(), prefix.size()) << "the reason follows";
+  EXPECT_EQ(ReadTextFile(victim), "keep me");
+  EXPECT_TRUE(s.Navigations().empty());
+  EXPECT_TRUE(s.Completions().empty());
 }
 
 TEST_F(ReceiverConnectionTest, APasswordWithSeparatorsIsPlacedIntoEveryUrlUnchanged) {
