@@ -263,11 +263,19 @@ void THeadlessBrowserView::ScriptNavigate(std::vector<TScriptNavigation> steps) 
     bool newPage = false;
     TFetchResult pageResult;
     TUrl pageUrl = page;
-    for (const TScriptNavigation& step : steps) {
+    size_t lastPageStep = std::string::npos;
+    for (size_t i = 0; i < steps.size(); ++i) {
+      if (steps[i].frame.empty())
+        lastPageStep = i;
+    }
+    for (size_t i = 0; i < steps.size(); ++i) {
+      const TScriptNavigation& step = steps[i];
       TUrl target;
       if (!ResolveWithCredentials(pageUrl, step.url, &target))
         continue;
       if (!step.frame.empty()) {
+        if (lastPageStep != std::string::npos && i < lastPageStep)
+          continue;  // stopped by the page's own navigation
         const bool exists = std::any_of(frames.begin(), frames.end(), [&](const TFrameElement& f) {
           return f.name == step.frame;
         });
@@ -279,8 +287,11 @@ void THeadlessBrowserView::ScriptNavigate(std::vector<TScriptNavigation> steps) 
         continue;
       }
       TFetchResult answer = fetcher->Get(target);
-      if (answer.answered && (answer.status == 204 || answer.status == 205))
-        continue;  // no content: the page stays
+      if (answer.answered && (answer.status == 204 || answer.status == 205)) {
+        // No content: the page and its document stay; the ended load completes the page.
+        completions.push_back({pageUrl.WithoutCredentials(), true});
+        continue;
+      }
       int budget = kMaxFrames;
       Load(*fetcher, target, 0, &completions, &budget, &pageResult, &answer);
       completions.push_back({target.WithoutCredentials(), true});

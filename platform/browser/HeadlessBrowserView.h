@@ -6,9 +6,11 @@
 // (or file:// URL) is read from disk and completes as the page.
 //
 // There is no script engine. What a page's script does when it assigns a location is replayed
-// with ScriptNavigate: a frame of the page loads a new document and completes as that frame; the
-// page itself loads a new document and completes as the page, except that an answer without
-// content (204, 205) leaves the page as it is and completes nothing, as in a browser.
+// with ScriptNavigate, the way the WebKit view was seen to complete them: a frame of the page
+// loads a new document and completes as that frame; the page itself loads a new document and
+// completes as the page; an answer without content (204, 205) leaves the page and its document
+// as they are, and the ended load still completes as the page. A navigation of the page stops
+// the frame navigations that the same script run started before it: they complete nothing.
 #pragma once
 
 #include <memory>
@@ -43,9 +45,10 @@ class THeadlessBrowserView : public TBrowserView {
     std::string url;
   };
   // Replays one run of a page script: after the navigation in progress has been fetched, the
-  // steps are fetched in order, and their completions are delivered after the last step was
-  // answered, so that every handler sees what all of them changed on the server. A step whose
-  // frame the page does not have is skipped (the script would fail there).
+  // steps are fetched in order (frame steps that a later page step stops are not fetched), and
+  // their completions are delivered after the last step was answered, so that every handler
+  // sees what all of them changed on the server. A step whose frame the page does not have is
+  // skipped (the script would fail there).
   void ScriptNavigate(std::vector<TScriptNavigation> steps);
 
   HWND Parent() const { return fParent; }

@@ -107,8 +107,9 @@ TEST_F(ReceiverConnectionTest, ConnectAndZapRestartThePlayerAndShowTheChannelAft
     SelectChannel(channel);
     ASSERT_EQ(s.Completions().size(), before + 1) << channel.label;
     const auto& c = s.Completions().back();
-    EXPECT_FALSE(c.isPage) << "the page stays; its hidden frame completes";
-    EXPECT_EQ(c.url, "http://127.0.0.1:8080/?control=pause");
+    // zapTo answers 204: the page stays and its ended load completes it.
+    EXPECT_TRUE(c.isPage);
+    EXPECT_EQ(c.url, base + "/body?mode=zap&zapmode=0&zapsubmode=4");
     const int index = list.FindService(s.Simulator().State().Current()->Reference());
     ASSERT_GE(index, 0);
     EXPECT_NE(channel.label.find(list.Services[static_cast<size_t>(index)].Name), std::string::npos)

@@ -4,7 +4,6 @@
 // following the zap.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "platform/Window.h"
@@ -69,9 +68,11 @@ TEST_F(ReceiverGuiTest, ConnectAndZapInTheRealPage) {
       << s.StatusCaption() << "\"";
   s.PumpUntil([] { return false; }, 500);
   std::system("import -window root receiver_zapped.png");
-  for (const auto& c : s.Completions())
-    std::printf("DBG %s page=%d caption=%s\n", c.url.c_str(), c.isPage, c.caption.c_str());
-  std::printf("zapped from %s to %s\n", first.c_str(), s.Simulator().State().Current()->Name.c_str());
+  // zapTo answers 204: the page stays, and its ended load completes it.
+  const auto& zap = s.Completions().back();
+  EXPECT_TRUE(zap.isPage);
+  EXPECT_EQ(zap.url, "http://" + s.Address() + "/body?mode=zap&zapmode=0&zapsubmode=4");
+  EXPECT_FALSE(zap.failed);
   EXPECT_TRUE(TReceiverSession::MessageBoxes().empty());
   const size_t completions = s.Completions().size();
   EXPECT_EQ(s.Terminations().size(), completions);

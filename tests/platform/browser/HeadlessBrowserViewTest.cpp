@@ -195,7 +195,7 @@ TEST_F(HeadlessBrowserViewTest, LocalFilePathsAreReadAsThePage) {
 
 namespace {
 
-TEST_F(HeadlessBrowserViewTest, ScriptNavigationsLoadFramesAndKeepThePageOnNoContent) {
+TEST_F(HeadlessBrowserViewTest, ScriptNavigationsLoadFramesAndCompleteThePageOnNoContent) {
   TLoopbackServer server;
   server.RequireBasic(BasicCredentials("root", "pw"), "<html>401</html>");
   server.Answer("/body", {200, "<iframe name=\"cmd\" src=\"blank\"></iframe>"});
@@ -210,29 +210,36 @@ TEST_F(HeadlessBrowserViewTest, ScriptNavigationsLoadFramesAndKeepThePageOnNoCon
   NavigateAndWait(view, "http://root:pw@" + server.Base() + "/body");
   ASSERT_EQ(view.PageUrl(), base + "/body");
 
-  // A frame step, a step into a frame the page lacks, and a step that answers 204: the frame
-  // completes, the page keeps its document, and both requests went out in the script's order.
+  // A frame step and a step into a frame the page lacks: the frame completes with its own
+  // frames first.
   std::vector<TCompleted> seen;
   view.OnDocumentComplete = [&](const std::string& u, bool p) { seen.push_back({u, p}); };
-  view.ScriptNavigate({{"cmd", "cmd?x=1"}, {"nosuch", "/other"}, {"", "/zapTo?c=2"}});
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (seen.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+  auto waitFor = [&](size_t n) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (seen.size() < n && std::chrono::steady_clock::now() < deadline) {
+      HeadlessScreen()->ProcessPending();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     HeadlessScreen()->ProcessPending();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  HeadlessScreen()->ProcessPending();
+  };
+  view.ScriptNavigate({{"cmd", "cmd?x=1"}, {"nosuch", "/other"}});
+  waitFor(2);
   EXPECT_EQ(seen, (std::vector<TCompleted>{{base + "/inner", false}, {base + "/cmd?x=1", false}}));
+
+  // A frame step stopped by the page's navigation, which answers 204: the frame is never
+  // asked for, the page keeps its document and completes once.
+  seen.clear();
+  view.ScriptNavigate({{"cmd", "/stopped"}, {"", "/zapTo?c=2"}});
+  waitFor(1);
+  EXPECT_EQ(seen, (std::vector<TCompleted>{{base + "/body", true}}));
   EXPECT_EQ(view.Document(), "<iframe name=\"cmd\" src=\"blank\"></iframe>");
   EXPECT_EQ(view.PageUrl(), base + "/body");
 
   // A step to a page with content replaces the page.
   seen.clear();
   view.ScriptNavigate({{"", "other"}});
-  while (seen.empty() && std::chrono::steady_clock::now() < deadline + std::chrono::seconds(5)) {
-    HeadlessScreen()->ProcessPending();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  waitFor(1);
   EXPECT_EQ(seen, (std::vector<TCompleted>{{base + "/other", true}}));
   EXPECT_EQ(view.Document(), "other page");
   EXPECT_EQ(view.PageUrl(), base + "/other");
