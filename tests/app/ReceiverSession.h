@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ApplicationPump.h"
+#include "app/ApplicationMessagePump.h"
 #include "app/MainWindowLogic.h"
 #include "app/MainWindowView.h"
 #include "framework/Forms.h"
@@ -121,7 +121,7 @@ class TReceiverSession : public TMainWindowView {
   std::string fProgramFiles, fTempFolderText;
   TNetHTTP fNetHTTP1;
   TNetAntiFreeze fAntiFreeze;
-  TApplicationPump fPump;
+  TApplicationMessagePump fPump;
   std::unique_ptr<TMainWindowLogic> fLogic;
   HHOOK fBoxHook = nullptr;
   int fDepth = 0;
