@@ -20,17 +20,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct TBenchSession {
-  TBenchSession() : app(new TApplication(nullptr)), session(std::make_unique<TReceiverSession>()) {
+  TBenchSession() : session(std::make_unique<TReceiverSession>()) {
     session->Connect(session->Address(), "dreambox");
     session->PumpUntil([&] { return session->Completions().size() >= 2; });
-    auto& view = dynamic_cast<THeadlessBrowserView&>(session->Web1());
-    channels = ZapPageChannels(view.Document());
+    channels = ZapPageChannels(session->HeadlessWeb1()->Document());
   }
-  ~TBenchSession() {
-    session.reset();
-    delete app;
-  }
-  TApplication* app;
   std::unique_ptr<TReceiverSession> session;
   std::vector<TZapChannel> channels;
 };
@@ -43,7 +37,7 @@ TBenchSession& Session() {
 void ZapToLabel(benchmark::State& state) {
   TBenchSession& b = Session();
   TReceiverSession& s = *b.session;
-  auto& view = dynamic_cast<THeadlessBrowserView&>(s.Web1());
+  THeadlessBrowserView& view = *s.HeadlessWeb1();
   size_t next = 0;
   Clock::time_point delivered;
   s.BeforeCompletion = [&](const std::string&, bool) { delivered = Clock::now(); };

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "http/NetExceptions.h"
+#include "http/NetHTTP.h"
 #include "platform/Window.h"
 #include "platform/WindowManager.h"
 #include "platform/browser/HeadlessBrowserView.h"
@@ -17,19 +18,17 @@
 namespace {
 
 constexpr char kPassword[] = "dreambox";
+// The label after the library check, before any completion.
+constexpr char kLibraryCaption[] = "Lib version: 0.8.6b";
 constexpr char kUnauthorizedPage[] =
     "<html><head><title>Error 401</title></head><body><h1>Error 401: "
     "Unauthorized</h1></body></html>\n";
 
 class ReceiverConnectionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    WindowManager().Reset();
-    fApp = new TApplication(nullptr);
-  }
+  void SetUp() override { WindowManager().Reset(); }
   void TearDown() override {
     fSession.reset();
-    delete fApp;
     WindowManager().Reset();
   }
 
@@ -37,7 +36,13 @@ class ReceiverConnectionTest : public ::testing::Test {
     fSession = std::make_unique<TReceiverSession>(std::move(config));
     return *fSession;
   }
-  THeadlessBrowserView& Browser() { return dynamic_cast<THeadlessBrowserView&>(fSession->Web1()); }
+  THeadlessBrowserView& Browser() { return *fSession->HeadlessWeb1(); }
+  // Where the main window's client sent its last request, as it split the URL.
+  std::string ClientTarget() {
+    TNetHTTP& http = *fSession->Form().NetHTTP1;
+    return http.Request().Username + ":" + http.Request().Password + "@" + http.URL().Host + " " +
+           http.URL().Path + http.URL().Document;
+  }
   bool WaitForCompletions(size_t n, int limitMs = 10000) {
     return fSession->PumpUntil([&] { return fSession->Completions().size() >= n; }, limitMs);
   }
@@ -59,13 +64,12 @@ class ReceiverConnectionTest : public ::testing::Test {
     Settle();
   }
 
-  TApplication* fApp = nullptr;
   std::unique_ptr<TReceiverSession> fSession;
 };
 
 TEST_F(ReceiverConnectionTest, ConnectAndZapRestartThePlayerAndShowTheChannelAfterEveryCompletion) {
   TReceiverSession& s = Start();
-  s.SetStatusCaption("Lib version: 0.8.6b");
+  EXPECT_EQ(s.StatusCaption(), kLibraryCaption);
   s.Connect(s.Address(), kPassword);
   // The zap page completes its hidden frame (a 404 page), then itself.
   ASSERT_TRUE(WaitForCompletions(2));
@@ -75,7 +79,7 @@ TEST_F(ReceiverConnectionTest, ConnectAndZapRestartThePlayerAndShowTheChannelAft
             std::vector<std::string>{Url(kPassword, "/body?mode=zap&zapmode=0&zapsubmode=4")});
   EXPECT_TRUE(s.Web1().Visible());
   EXPECT_TRUE(s.Web1().Silent());
-  EXPECT_TRUE(s.Button1().Enabled());
+  EXPECT_TRUE(s.Form().Button1->Enabled());
   EXPECT_EQ(ReadTextFile(s.PlaylistPath()),
             "#M3U Files\r\n" + Url(kPassword, "/video.m3u") + "\r\n");
   struct stat st {};
@@ -93,7 +97,7 @@ TEST_F(ReceiverConnectionTest, ConnectAndZapRestartThePlayerAndShowTheChannelAft
     EXPECT_EQ(c.depth, 1) << c.url;
     EXPECT_EQ(c.caption, "  " + first) << c.url;
   }
-  EXPECT_EQ(s.Gets(), std::vector<std::string>(2, Url(kPassword, "/channels/getcurrent")));
+  EXPECT_EQ(ClientTarget(), std::string("root:") + kPassword + "@127.0.0.1 /channels/getcurrent");
   EXPECT_TRUE(TReceiverSession::MessageBoxes().empty());
 
   // Two zaps through the page's own channel list: each completion restarts the player and
@@ -146,7 +150,6 @@ TEST_F(ReceiverConnectionTest, APageWithFramesRestartsThePlayerOncePerFrame) {
     EXPECT_FALSE(c.failed) << c.url;
     EXPECT_EQ(c.caption, "  " + CurrentName()) << c.url;
   }
-  EXPECT_EQ(s.Gets().size(), expected);
   ASSERT_TRUE(s.WaitForPlayerStarts(expected));
   EXPECT_EQ(s.PlayerStarts().size(), expected);
 }
@@ -202,17 +205,18 @@ TEST_F(ReceiverConnectionTest, AnEmptyFieldDisablesTheButtonButTheConnectGoesOn)
     s.Connect(address, password);
     ASSERT_TRUE(WaitForCompletions(1));
     Settle();
-    EXPECT_FALSE(s.Button1().Enabled());
+    EXPECT_FALSE(s.Form().Button1->Enabled());
     const std::string prefix = "http://root:" + password + "@" + address;
     EXPECT_EQ(ReadTextFile(s.PlaylistPath()), "#M3U Files\r\n" + prefix + "/video.m3u\r\n");
     EXPECT_EQ(s.Navigations(),
               std::vector<std::string>{prefix + "/body?mode=zap&zapmode=0&zapsubmode=4"});
-    EXPECT_EQ(s.Gets().front(), prefix + "/channels/getcurrent");
+    EXPECT_EQ(s.Form().NetHTTP1->URL().Path + s.Form().NetHTTP1->URL().Document,
+              "/channels/getcurrent");
     ASSERT_TRUE(s.WaitForPlayerStarts(s.Completions().size()));
     if (c.emptyAddress) {
       // No receiver to ask: the error is reported and the label keeps its caption.
       EXPECT_TRUE(s.Completions().back().failed);
-      EXPECT_EQ(s.StatusCaption(), "");
+      EXPECT_EQ(s.StatusCaption(), kLibraryCaption);
       EXPECT_EQ(TReceiverSession::MessageBoxes().size(), s.Completions().size());
     } else {
       // The receiver refuses the empty password: its 401 page is the reply.
@@ -243,21 +247,19 @@ TEST_F(ReceiverConnectionTest, APasswordWithSeparatorsIsPlacedIntoEveryUrlUnchan
   const std::string password = "a@b/c:d";
   TReceiverSession& s = Start();
   s.Simulator().SetPassword(password);
-  s.SetStatusCaption("before");
   s.Connect(s.Address(), password);
   ASSERT_TRUE(WaitForCompletions(1));
   Settle();
   EXPECT_EQ(ReadTextFile(s.PlaylistPath()), "#M3U Files\r\n" + Url(password, "/video.m3u") + "\r\n");
   EXPECT_EQ(s.Navigations(),
             std::vector<std::string>{Url(password, "/body?mode=zap&zapmode=0&zapsubmode=4")});
-  ASSERT_FALSE(s.Gets().empty());
-  for (const std::string& get : s.Gets())
-    EXPECT_EQ(get, Url(password, "/channels/getcurrent"));
-  // The client's own split of that URL ends the authority at the "/": it asks the host "b",
-  // which does not exist. The error is reported and the label keeps its caption.
+  // The client took the current-channel URL as it stands and split it by its own rules: the
+  // authority ends at the "/", so it asked the host "b", which does not exist. The error is
+  // reported and the label keeps its caption.
+  EXPECT_EQ(ClientTarget(), "root:a@b /c:d@" + s.Address() + "/channels/getcurrent");
   for (const auto& c : s.Completions())
     EXPECT_TRUE(c.failed) << c.url;
-  EXPECT_EQ(s.StatusCaption(), "before");
+  EXPECT_EQ(s.StatusCaption(), kLibraryCaption);
   EXPECT_EQ(TReceiverSession::MessageBoxes().size(), s.Completions().size());
 }
 
@@ -274,8 +276,7 @@ TEST_F(ReceiverConnectionTest, AWrongPasswordShowsTheReceiversUnauthorizedPage) 
   EXPECT_TRUE(TReceiverSession::MessageBoxes().empty());
   // The client's bookkeeping: the 401 was settled without asking the program, the URL's
   // credentials are what it sends.
-  EXPECT_EQ(s.NetHTTP1().Request().Username, "root");
-  EXPECT_EQ(s.NetHTTP1().Request().Password, "wrong");
+  EXPECT_EQ(ClientTarget(), "root:wrong@127.0.0.1 /channels/getcurrent");
 }
 
 TEST_F(ReceiverConnectionTest, ReceiverFaultsAreReportedAndLeaveTheLabelAndThePlayer) {
@@ -295,14 +296,13 @@ TEST_F(ReceiverConnectionTest, ReceiverFaultsAreReportedAndLeaveTheLabelAndThePl
     SetUp();
     TReceiverSession& s = Start();
     s.Simulator().SetFaults(sim::TListener::Web, c.faults);
-    s.SetStatusCaption("Lib version: 0.8.6b");
     s.Connect(s.Address(), kPassword);
     ASSERT_TRUE(WaitForCompletions(1));
     Settle();
     ASSERT_FALSE(s.Completions().empty());
     for (const auto& rec : s.Completions()) {
       EXPECT_TRUE(rec.failed) << rec.url;
-      EXPECT_EQ(rec.caption, "Lib version: 0.8.6b");
+      EXPECT_EQ(rec.caption, kLibraryCaption);
     }
     ASSERT_EQ(TReceiverSession::MessageBoxes().size(), s.Completions().size());
     for (const std::string& box : TReceiverSession::MessageBoxes()) {
@@ -317,23 +317,24 @@ TEST_F(ReceiverConnectionTest, ReceiverFaultsAreReportedAndLeaveTheLabelAndThePl
 
 TEST_F(ReceiverConnectionTest, TheAuthorizationHandlerAnswersOnlyForAUrlWithoutAUserName) {
   TReceiverSession& s = Start();
-  s.SetAddressText(s.Address());
-  s.SetPasswordText(kPassword);
+  TNetHTTP& http = *s.Form().NetHTTP1;
+  s.Form().SetAddressText(s.Address());
+  s.Form().SetPasswordText(kPassword);
   // Without a user name the client asks the handler, which gives the address as the user name
   // and the password field's text, and leaves the answer unhandled: the 401 is raised.
   try {
-    s.NetHTTP1().Get("http://" + s.Address() + "/channels/getcurrent");
+    http.Get("http://" + s.Address() + "/channels/getcurrent");
     ADD_FAILURE() << "a 401 without a handled authorization must raise";
   } catch (const ENetHTTPProtocolException& e) {
     EXPECT_EQ(e.ErrorCode(), 401);
     EXPECT_STREQ(e.what(), "HTTP/1.1 401 Unauthorized");
   }
-  const TNetHTTPRequest& request = s.NetHTTP1().Request();
+  const TNetHTTPRequest& request = http.Request();
   EXPECT_TRUE(request.BasicAuthentication);
   EXPECT_EQ(request.Username, s.Address());
   EXPECT_EQ(request.Password, kPassword);
   // The receiver's URLs carry "root": their 401 is settled by the client, the page is the reply.
-  EXPECT_EQ(s.NetHTTP1().Get(Url("wrong", "/channels/getcurrent")), kUnauthorizedPage);
+  EXPECT_EQ(http.Get(Url("wrong", "/channels/getcurrent")), kUnauthorizedPage);
   EXPECT_EQ(request.Username, "root");
 }
 
@@ -347,7 +348,6 @@ void CountTick(HWND, UINT, std::uintptr_t, DWORD) {
 
 TEST_F(ReceiverConnectionTest, AReceiverThatNeverAnswersLeavesTheWindowResponsive) {
   TReceiverSession& s = Start();
-  s.SetStatusCaption("Lib version: 0.8.6b");
   // The page loads; the current-channel request then meets a receiver that never answers.
   s.BeforeCompletion = [&](const std::string&, bool) {
     s.Simulator().SetFaults(sim::TListener::Web, {.Stall = true});
@@ -364,7 +364,7 @@ TEST_F(ReceiverConnectionTest, AReceiverThatNeverAnswersLeavesTheWindowResponsiv
   EXPECT_GE(gTicksInHandler, 8);
   for (const auto& c : s.Completions()) {
     EXPECT_TRUE(c.failed) << c.url;
-    EXPECT_EQ(c.caption, "Lib version: 0.8.6b");
+    EXPECT_EQ(c.caption, kLibraryCaption);
   }
   EXPECT_EQ(TReceiverSession::MessageBoxes().size(), s.Completions().size());
   ASSERT_TRUE(s.WaitForPlayerStarts(s.Completions().size()));

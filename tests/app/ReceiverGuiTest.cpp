@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "framework/TWebBrowser.h"
 #include "platform/Window.h"
 #include "platform/gtk/GtkPresenter.h"
 #include "tests/app/ReceiverSession.h"
@@ -27,13 +28,8 @@ class ReceiverGuiTest : public ::testing::Test {
     const char* argv[] = {"test"};
     ASSERT_TRUE(InstallPresenter(1, argv)) << "no GTK display on " << Server().Display();
   }
-  void SetUp() override { fApp = new TApplication(nullptr); }
-  void TearDown() override {
-    fSession.reset();
-    delete fApp;
-  }
+  void TearDown() override { fSession.reset(); }
 
-  TApplication* fApp = nullptr;
   std::unique_ptr<TReceiverSession> fSession;
 };
 
@@ -53,8 +49,7 @@ TEST_F(ReceiverGuiTest, ConnectAndZapInTheRealPage) {
   std::system("import -window root receiver_connected.png");
 
   // A click on the third row of the channel list runs the page's channelChange().
-  TPoint row{8 + 8 + 200 + 60, 76 + 8 + 36 + 2 * 16};
-  ClientToScreen(s.Form().Handle(), &row);
+  const TPoint row = s.Form().web1->ClientToScreen({8 + 200 + 60, 8 + 36 + 2 * 16});
   const size_t before = s.Completions().size();
   XClick(row);
   ASSERT_TRUE(s.PumpUntil(

@@ -8,7 +8,10 @@
 #include <sstream>
 #include <thread>
 
+#include "app/TForm2.h"
+#include "framework/TWebBrowser.h"
 #include "platform/HeadlessScreen.h"
+#include "platform/browser/HeadlessBrowserView.h"
 #include "platform/Window.h"
 
 namespace {
@@ -73,6 +76,42 @@ std::vector<std::pair<int, std::vector<std::string>>> IndexedArrays(const std::s
   return arrays;
 }
 
+// Forwards to the view the program would have made, and records the URLs given to Navigate.
+class TRecordingView : public TBrowserView {
+ public:
+  explicit TRecordingView(std::unique_ptr<TBrowserView> inner) : fInner(std::move(inner)) {
+    fInner->OnBeforeNavigate = [this](const std::string& url, bool* cancel) {
+      if (OnBeforeNavigate)
+        OnBeforeNavigate(url, cancel);
+    };
+    fInner->OnDocumentComplete = [this](const std::string& url, bool isPage) {
+      if (OnDocumentComplete)
+        OnDocumentComplete(url, isPage);
+    };
+  }
+  void Navigate(const std::string& url) override {
+    fLog.push_back(url);
+    fInner->Navigate(url);
+  }
+  void SetVisible(bool visible) override { fInner->SetVisible(visible); }
+  bool Visible() const override { return fInner->Visible(); }
+  void SetSilent(bool silent) override { fInner->SetSilent(silent); }
+  bool Silent() const override { return fInner->Silent(); }
+  void SetBounds(HWND parent, const TRect& clientRect) override {
+    fInner->SetBounds(parent, clientRect);
+  }
+  TBrowserView& Inner() { return *fInner; }
+  const std::vector<std::string>& Log() const { return fLog; }
+
+ private:
+  std::unique_ptr<TBrowserView> fInner;
+  std::vector<std::string> fLog;
+};
+
+TRecordingView& RecordingWeb1() {
+  return dynamic_cast<TRecordingView&>(Form1->web1->View());
+}
+
 }  // namespace
 
 std::vector<std::string>& TReceiverSession::MessageBoxes() {
@@ -82,75 +121,95 @@ std::vector<std::string>& TReceiverSession::MessageBoxes() {
 
 TReceiverSession::TReceiverSession(sim::TSimulatorConfig config) {
   fTempFolder = fDir / "temp/";
+  const std::string programDir = fDir / "program/";
   ::mkdir(fTempFolder.c_str(), 0700);
   ::mkdir((fDir / "bin").c_str(), 0755);
-  ::mkdir((fDir / "program").c_str(), 0755);
+  ::mkdir(programDir.c_str(), 0755);
   WriteTextFile(fDir / "bin/strob", kFakePlayer, 0755);
+  WriteTextFile(programDir + "main.htm", "<html><body>start page</body></html>");
+  // The player library in the version the program requires.
+  const std::string store = fDir / "registry.reg";
+  WriteTextFile(store,
+                "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\VideoLAN\\VLC]\n"
+                "\"Version\"=\"0.8.6b\"\n",
+                0600);
   const char* path = std::getenv("PATH");
   const std::string searchPath = fDir / "bin" + (path ? std::string(":") + path : "");
-  fTmpEnv = std::make_unique<TScopedEnv>("TMPDIR", fTempFolder.c_str());
-  fPathEnv = std::make_unique<TScopedEnv>("PATH", searchPath.c_str());
   const std::string record = fDir / "starts.txt";
-  fRecordEnv = std::make_unique<TScopedEnv>(kRecordVariable, record.c_str());
+  const std::string programFiles = fDir / "Program Files";
+  for (const auto& [name, value] :
+       {std::pair<const char*, std::string>{"TMPDIR", fTempFolder}, {"PATH", searchPath},
+        {kRecordVariable, record}, {"PROJECT1_REGISTRY", store},
+        {"PROJECT1_PROGRAM_FILES", programFiles}})
+    fEnv.push_back(std::make_unique<TScopedEnv>(name, value.c_str()));
 
   fSimulator = std::make_unique<sim::TSimulator>(std::move(config));
   fSimulator->Start();
 
-  fForm = Application->CreateForm<TForm>();
-  fForm->SetBounds(40, 40, 702, 454);
-  fForm->SetCaption("Receiver");
-  fAddress = new TEdit(fForm);
-  fAddress->SetParent(fForm);
-  fAddress->SetBounds(7, 30, 121, 21);
-  fPassword = new TEdit(fForm);
-  fPassword->SetParent(fForm);
-  fPassword->SetBounds(262, 29, 121, 21);
-  fPassword->SetPasswordChar('*');
-  fButton1 = new TButton(fForm);
-  fButton1->SetParent(fForm);
-  fButton1->SetBounds(13, 4, 145, 22);
-  fButton1->SetCaption("CONNECT>>info");
-  fButton1->OnClick = [this](TObject*) { fLogic->Connect(); };
-  fLabel = new TLabel(fForm);
-  fLabel->SetParent(fForm);
-  fLabel->SetBounds(6, 55, 252, 20);
-  fMemo1 = new TMemo(fForm);
-  fMemo1->SetParent(fForm);
-  fMemo1->SetVisible(false);
-
-  fWeb1 = CreateBrowserView();
-  fWeb1->SetBounds(fForm->Handle(), {8, 76, 688, 435});
-  fWeb1->OnDocumentComplete = [this](const std::string& url, bool isPage) {
-    Web1DocumentComplete(url, isPage);
-  };
-
-  // The main window's client as its form data sets it up.
-  TNetHTTPRequest& request = fNetHTTP1.Request();
-  request.Accept = "text/html, */*";
-  request.ContentType = "text/html";
-  request.UserAgent = "Mozilla/3.0 (compatible; Net Library)";
-  request.BasicAuthentication = true;
-  request.ContentLength = -1;
-  fNetHTTP1.HTTPOptions = hoForceEncodeParams;
-  fNetHTTP1.AllowCookies = true;
-  fNetHTTP1.ReadTimeout = 0;
-  fNetHTTP1.OnAuthorization = [this](TNetCustomHTTP* sender, TNetAuthentication*, bool& handled) {
-    fLogic->NetHTTP1Authorization(sender->Request(), handled);
-  };
-
+  SetProgramDirSource([programDir] { return programDir; });
   TPlayerOperations player = TPlayerOperations::System();
   player.KillTask = [this](const std::string& name) { fTerminations.push_back(name); };
-  fLogic = std::make_unique<TMainWindowLogic>(*this, fDir / "program/", std::move(player));
-  fLogic->FormCreate();
+  SetMainWindowPlayerOperations(player);
+  fPreviousFactory = BrowserViewFactory();
+  SetBrowserViewFactory([previous = fPreviousFactory]() -> std::unique_ptr<TBrowserView> {
+    std::unique_ptr<TBrowserView> inner =
+        previous ? previous() : std::make_unique<THeadlessBrowserView>();
+    return std::make_unique<TRecordingView>(std::move(inner));
+  });
+
+  fApp = std::make_unique<TApplication>(nullptr);
+  fPump = std::make_unique<TApplicationMessagePump>();
+  fApp->Initialize();
+  fApp->CreateForm(Form1);
+  fApp->CreateForm(Form2);
+
+  // Around the handler the form data bound: the control's dispatch still reports what escapes.
+  TDocumentCompleteEvent handler = Form1->web1->OnDocumentComplete;
+  Form1->web1->OnDocumentComplete = [this, handler](TObject* sender, const std::string& url,
+                                                   bool isPage) {
+    if (BeforeCompletion)
+      BeforeCompletion(url, isPage);
+    TCompletionRecord record{url, isPage, ++fDepth, false, {}};
+    try {
+      handler(sender, url, isPage);
+    } catch (...) {
+      --fDepth;
+      record.failed = true;
+      record.caption = StatusCaption();
+      fCompletions.push_back(record);
+      throw;
+    }
+    --fDepth;
+    record.caption = StatusCaption();
+    fCompletions.push_back(record);
+  };
+
   MessageBoxes().clear();
   fBoxHook = SetWindowsHookEx(WH_CBT, &AnswerMessageBox, nullptr, 0);
+  Form1->Show();
+  PumpUntil([] { return Form1->Button1->Enabled() && Form1->Showing(); }, 5000);
 }
 
 TReceiverSession::~TReceiverSession() {
   UnhookWindowsHookEx(fBoxHook);
   fSimulator->Stop();
-  fWeb1.reset();
-  delete fForm;
+  fPump.reset();
+  fApp.reset();
+  SetBrowserViewFactory(fPreviousFactory);
+  SetProgramDirSource(nullptr);
+  SetMainWindowPlayerOperations(TPlayerOperations::System());
+}
+
+TBrowserView& TReceiverSession::Web1() {
+  return RecordingWeb1().Inner();
+}
+
+THeadlessBrowserView* TReceiverSession::HeadlessWeb1() {
+  return dynamic_cast<THeadlessBrowserView*>(&Web1());
+}
+
+const std::vector<std::string>& TReceiverSession::Navigations() const {
+  return RecordingWeb1().Log();
 }
 
 std::string TReceiverSession::Address() const {
@@ -158,11 +217,10 @@ std::string TReceiverSession::Address() const {
 }
 
 void TReceiverSession::Connect(const std::string& address, const std::string& password) {
-  fForm->Show();
+  Form1->SetAddressText(address);
+  Form1->SetPasswordText(password);
   PumpUntil([] { return false; }, 50);
-  fAddress->SetText(address);
-  fPassword->SetText(password);
-  const TPoint p = fButton1->ClientToScreen({20, 10});
+  const TPoint p = Form1->Button1->ClientToScreen({20, 10});
   if (ClickAt)
     ClickAt(p);
   else
@@ -192,81 +250,6 @@ bool TReceiverSession::WaitForPlayerStarts(size_t n, int limitMs) {
   while (PlayerStarts().size() < n && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   return PlayerStarts().size() >= n;
-}
-
-void TReceiverSession::Web1DocumentComplete(const std::string& url, bool isPage) {
-  if (BeforeCompletion)
-    BeforeCompletion(url, isPage);
-  TCompletionRecord record{url, isPage, ++fDepth, false, {}};
-  try {
-    fLogic->DocumentComplete(reinterpret_cast<std::uintptr_t>(fForm->Handle()),
-                             [this](const std::string& u) {
-                               fGets.push_back(u);
-                               return fNetHTTP1.Get(u);
-                             });
-  } catch (...) {
-    // The browser control's dispatch catches what the handler lets escape and reports it.
-    --fDepth;
-    record.failed = true;
-    record.caption = StatusCaption();
-    fCompletions.push_back(record);
-    Application->HandleException(std::current_exception());
-    return;
-  }
-  --fDepth;
-  record.caption = StatusCaption();
-  fCompletions.push_back(record);
-}
-
-std::string TReceiverSession::AddressText() const {
-  return fAddress->Text();
-}
-void TReceiverSession::SetAddressText(const std::string& text) {
-  fAddress->SetText(text);
-}
-std::string TReceiverSession::PasswordText() const {
-  return fPassword->Text();
-}
-void TReceiverSession::SetPasswordText(const std::string& text) {
-  fPassword->SetText(text);
-}
-std::string TReceiverSession::StatusCaption() const {
-  return fLabel->Caption();
-}
-void TReceiverSession::SetStatusCaption(const std::string& caption) {
-  fLabel->SetCaption(caption);
-}
-void TReceiverSession::SetConnectEnabled(bool enabled) {
-  fButton1->SetEnabled(enabled);
-}
-void TReceiverSession::ShowErrorBox(const std::string& text) {
-  Application->MessageBox(text, Application->Title(), MB_OK | MB_ICONSTOP);
-}
-void TReceiverSession::RepaintWindow() {
-  fForm->Repaint();
-}
-void TReceiverSession::RepaintStatusLabel() {
-  fLabel->Repaint();
-  fForm->Update();
-}
-void TReceiverSession::ShowReceiverBrowser() {
-  fLabel->SetVisible(true);
-}
-void TReceiverSession::SetReceiverBrowserVisible(bool visible) {
-  fWeb1->SetVisible(visible);
-}
-void TReceiverSession::SetReceiverBrowserSilent(bool silent) {
-  fWeb1->SetSilent(silent);
-}
-void TReceiverSession::NavigateReceiverBrowser(const std::string& url) {
-  fNavigations.push_back(url);
-  fWeb1->Navigate(url);
-}
-TStrings& TReceiverSession::PlaylistMemoLines() {
-  return fMemo1->Lines();
-}
-void TReceiverSession::ProcessMessages() {
-  Application->ProcessMessages();
 }
 
 std::vector<TZapChannel> ZapPageChannels(const std::string& document) {

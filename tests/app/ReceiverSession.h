@@ -1,16 +1,16 @@
-// The receiver connection end to end, for the e2e and GUI tests: the receiver simulator on
-// loopback, a framework window with the connection's controls (address and password fields,
-// the connect button, the status label, the hidden memo) and the receiver browser over it, the
-// main window's HTTP client and anti-freeze, and a fake player. Everything below the window is
-// real: the button is clicked through the screen, the browser fetches from the simulator, the
-// client pumps the application's loop while it waits, the player is started through the shell.
+// The receiver connection end to end, for the e2e and GUI tests: one run of the program (the
+// application, Form1 and Form2 from their form data, the application's message pump for the
+// anti-freeze) against the receiver simulator on loopback, with a fake player. Everything is
+// real: the connect button is clicked through the screen, web1 fetches from the simulator,
+// NetHTTP1 pumps the application's loop while it waits, the player is started through the shell.
 //
 // The fake player is a program named "strob" on PATH that appends one line per start to a
 // record file: its arguments, each in brackets. Terminating players is recorded instead of
 // done: a real KillTask would end every player process of the machine, other users' included.
 //
-// The label is read without a clock: after every completion handler (nested ones included) the
-// session records the label's caption, the handler's nesting depth and whether it failed.
+// The label is read without a clock: around web1's own document-complete handler the session
+// records, when the handler ends, the label's caption, the handler's nesting depth and whether
+// it failed. The browser view is wrapped so that the URLs given to web1 are recorded as given.
 #pragma once
 
 #include <functional>
@@ -19,17 +19,14 @@
 #include <vector>
 
 #include "app/ApplicationMessagePump.h"
-#include "app/MainWindowLogic.h"
-#include "app/MainWindowView.h"
-#include "framework/Forms.h"
-#include "framework/StdCtrls.h"
-#include "http/NetAntiFreeze.h"
-#include "http/NetHTTP.h"
+#include "app/TForm1.h"
 #include "platform/browser/BrowserView.h"
 #include "tests/platform/os/TempDir.h"
 #include "tools/simulator/Simulator.h"
 
-class TReceiverSession : public TMainWindowView {
+class THeadlessBrowserView;
+
+class TReceiverSession {
  public:
   // What the label showed when one completion handler ended.
   struct TCompletionRecord {
@@ -40,31 +37,33 @@ class TReceiverSession : public TMainWindowView {
     std::string caption;
   };
 
-  // Starts the simulator; makes the window (not yet shown) inside the running application.
+  // Starts the simulator, then the program up to its shown main window (the player library
+  // is installed in the required version, so the connect button is enabled).
   explicit TReceiverSession(sim::TSimulatorConfig config = {});
-  ~TReceiverSession() override;
+  ~TReceiverSession();
+  TReceiverSession(const TReceiverSession&) = delete;
+  TReceiverSession& operator=(const TReceiverSession&) = delete;
 
   sim::TSimulator& Simulator() { return *fSimulator; }
-  TForm& Form() { return *fForm; }
-  TBrowserView& Web1() { return *fWeb1; }
-  TNetHTTP& NetHTTP1() { return fNetHTTP1; }
-  TButton& Button1() { return *fButton1; }
-  TMainWindowLogic& Logic() { return *fLogic; }
+  TForm1& Form() { return *Form1; }
+  // web1's view; the headless one when running headless (null otherwise).
+  TBrowserView& Web1();
+  THeadlessBrowserView* HeadlessWeb1();
   // "127.0.0.1:<web port>", what the user types as the address.
   std::string Address() const;
   const std::string& TempFolder() const { return fTempFolder; }
   std::string PlaylistPath() const { return fTempFolder + "lst.m3u"; }
+  std::string StatusCaption() const { return Form1->StatusCaption(); }
 
-  // Shows the window, fills the fields and clicks the connect button through the screen.
+  // Fills the fields and clicks the connect button through the screen.
   void Connect(const std::string& address, const std::string& password);
   // Runs the application's loop until done() or the limit; returns done().
   bool PumpUntil(const std::function<bool()>& done, int limitMs = 10000);
 
   // Every completion handler that ended, in order of ending.
   const std::vector<TCompletionRecord>& Completions() const { return fCompletions; }
-  // The URLs handed to the browser's Navigate and to the client's Get, in order.
-  const std::vector<std::string>& Navigations() const { return fNavigations; }
-  const std::vector<std::string>& Gets() const { return fGets; }
+  // The URLs given to web1's Navigate, as given.
+  const std::vector<std::string>& Navigations() const;
   // The texts of the message boxes shown, each answered with OK at once.
   static std::vector<std::string>& MessageBoxes();
   // Player terminations asked for, and the starts the fake player recorded, one per line.
@@ -80,53 +79,20 @@ class TReceiverSession : public TMainWindowView {
   // Runs before each completion handler, on the loop (tests set faults from here).
   std::function<void(const std::string& url, bool isPage)> BeforeCompletion;
 
-  // TMainWindowView.
-  std::string AddressText() const override;
-  void SetAddressText(const std::string& text) override;
-  std::string PasswordText() const override;
-  void SetPasswordText(const std::string& text) override;
-  std::string ProgramFilesText() const override { return fProgramFiles; }
-  void SetProgramFilesText(const std::string& text) override { fProgramFiles = text; }
-  std::string TempFolderText() const override { return fTempFolderText; }
-  void SetTempFolderText(const std::string& text) override { fTempFolderText = text; }
-  std::string StatusCaption() const override;
-  void SetStatusCaption(const std::string& caption) override;
-  void SetConnectEnabled(bool enabled) override;
-  void ShowLibraryCross() override {}
-  void ShowUpdateWindowModal() override {}
-  void ShowErrorBox(const std::string& text) override;
-  void RepaintWindow() override;
-  void RepaintStatusLabel() override;
-  void ShowReceiverBrowser() override;
-  void SetReceiverBrowserVisible(bool visible) override;
-  void SetReceiverBrowserSilent(bool silent) override;
-  void NavigateReceiverBrowser(const std::string& url) override;
-  TStrings& PlaylistMemoLines() override;
-  void ProcessMessages() override;
-
  private:
-  void Web1DocumentComplete(const std::string& url, bool isPage);
-
   TTempDir fDir{"p1-receiver"};
   std::string fTempFolder;
-  std::unique_ptr<TScopedEnv> fTmpEnv, fPathEnv, fRecordEnv;
+  std::vector<std::unique_ptr<TScopedEnv>> fEnv;
   std::unique_ptr<sim::TSimulator> fSimulator;
-  TForm* fForm = nullptr;
-  TEdit* fAddress = nullptr;
-  TEdit* fPassword = nullptr;
-  TButton* fButton1 = nullptr;
-  TLabel* fLabel = nullptr;
-  TMemo* fMemo1 = nullptr;
-  std::unique_ptr<TBrowserView> fWeb1;
-  std::string fProgramFiles, fTempFolderText;
-  TNetHTTP fNetHTTP1;
-  TNetAntiFreeze fAntiFreeze;
-  TApplicationMessagePump fPump;
-  std::unique_ptr<TMainWindowLogic> fLogic;
+  TBrowserViewFactory fPreviousFactory;
+  std::shared_ptr<std::vector<std::string>> fNavigations;
+  std::vector<TBrowserView*> fViews;
+  std::unique_ptr<TApplication> fApp;
+  std::unique_ptr<TApplicationMessagePump> fPump;
   HHOOK fBoxHook = nullptr;
   int fDepth = 0;
   std::vector<TCompletionRecord> fCompletions;
-  std::vector<std::string> fNavigations, fGets, fTerminations;
+  std::vector<std::string> fTerminations;
 };
 
 // One channel of the zap page as its script data lists it.
