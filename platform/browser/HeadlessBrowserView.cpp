@@ -161,8 +161,8 @@ void THeadlessBrowserView::SetBounds(HWND parent, const TRect& clientRect) {
 // Loads one document and, below it, its frames; appends completions in the order a browser
 // reports them: a document completes after all of its frames.
 void THeadlessBrowserView::Load(TPageFetcher& fetcher, const TUrl& url, int depth,
-                                std::vector<TCompletion>* out, int* frameBudget,
-                                TFetchResult* page, TFetchResult* fetched) {
+                                std::vector<TCompletion>* out, int* frameBudget, TFetchResult* page,
+                                TFetchResult* fetched) {
   TFetchResult result = fetched ? std::move(*fetched) : fetcher.Get(url);
   if (!result.answered)
     result.body = BrowserErrorPage(url.WithoutCredentials(), result.error);
@@ -299,8 +299,8 @@ void THeadlessBrowserView::ScriptNavigate(std::vector<TScriptNavigation> steps) 
       newPage = true;
     }
     if (newPage) {
-      fEvents.Post([this, generation, body = std::move(pageResult.body),
-                    status = pageResult.status, pageUrl] {
+      fEvents.Post([this, generation, body = std::move(pageResult.body), status = pageResult.status,
+                    pageUrl] {
         if (generation != fGeneration)
           return;
         fDocument = body;

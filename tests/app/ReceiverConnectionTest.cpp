@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "app/TForm2.h"
+#include "http/NetAntiFreeze.h"
 #include "http/NetExceptions.h"
 #include "http/NetHTTP.h"
 #include "platform/Window.h"
@@ -47,7 +49,9 @@ class ReceiverConnectionTest : public ::testing::Test {
     return fSession->PumpUntil([&] { return fSession->Completions().size() >= n; }, limitMs);
   }
   // Pumps a little longer, so that a completion that should not come would show up.
-  void Settle() { fSession->PumpUntil([] { return false; }, 300); }
+  void Settle() {
+    fSession->PumpUntil([] { return false; }, 300);
+  }
   std::string Url(const std::string& password, const std::string& path) const {
     return "http://root:" + password + "@" + fSession->Address() + path;
   }
@@ -250,7 +254,8 @@ TEST_F(ReceiverConnectionTest, APasswordWithSeparatorsIsPlacedIntoEveryUrlUnchan
   s.Connect(s.Address(), password);
   ASSERT_TRUE(WaitForCompletions(1));
   Settle();
-  EXPECT_EQ(ReadTextFile(s.PlaylistPath()), "#M3U Files\r\n" + Url(password, "/video.m3u") + "\r\n");
+  EXPECT_EQ(ReadTextFile(s.PlaylistPath()),
+            "#M3U Files\r\n" + Url(password, "/video.m3u") + "\r\n");
   EXPECT_EQ(s.Navigations(),
             std::vector<std::string>{Url(password, "/body?mode=zap&zapmode=0&zapsubmode=4")});
   // The client took the current-channel URL as it stands and split it by its own rules: the
@@ -360,8 +365,10 @@ TEST_F(ReceiverConnectionTest, AReceiverThatNeverAnswersLeavesTheWindowResponsiv
   Settle();
   KillTimer(nullptr, timer);
   gSession = nullptr;
-  // The loop ran the timer over and over while the request waited.
+  // The loop ran the timer over and over while the request waited, through the program's
+  // current anti-freeze: the update window's, made after the main window's.
   EXPECT_GE(gTicksInHandler, 8);
+  EXPECT_EQ(TNetAntiFreezeBase::Current(), Form2->NetAntiFreeze1);
   for (const auto& c : s.Completions()) {
     EXPECT_TRUE(c.failed) << c.url;
     EXPECT_EQ(c.caption, kLibraryCaption);

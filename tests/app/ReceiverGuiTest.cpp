@@ -20,7 +20,6 @@ TXvfb& Server() {
   return xvfb;
 }
 
-
 class ReceiverGuiTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {

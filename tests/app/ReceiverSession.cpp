@@ -11,8 +11,8 @@
 #include "app/TForm2.h"
 #include "framework/TWebBrowser.h"
 #include "platform/HeadlessScreen.h"
-#include "platform/browser/HeadlessBrowserView.h"
 #include "platform/Window.h"
+#include "platform/browser/HeadlessBrowserView.h"
 
 namespace {
 
@@ -137,10 +137,11 @@ TReceiverSession::TReceiverSession(sim::TSimulatorConfig config) {
   const std::string searchPath = fDir / "bin" + (path ? std::string(":") + path : "");
   const std::string record = fDir / "starts.txt";
   const std::string programFiles = fDir / "Program Files";
-  for (const auto& [name, value] :
-       {std::pair<const char*, std::string>{"TMPDIR", fTempFolder}, {"PATH", searchPath},
-        {kRecordVariable, record}, {"PROJECT1_REGISTRY", store},
-        {"PROJECT1_PROGRAM_FILES", programFiles}})
+  for (const auto& [name, value] : {std::pair<const char*, std::string>{"TMPDIR", fTempFolder},
+                                    {"PATH", searchPath},
+                                    {kRecordVariable, record},
+                                    {"PROJECT1_REGISTRY", store},
+                                    {"PROJECT1_PROGRAM_FILES", programFiles}})
     fEnv.push_back(std::make_unique<TScopedEnv>(name, value.c_str()));
 
   fSimulator = std::make_unique<sim::TSimulator>(std::move(config));
@@ -166,7 +167,7 @@ TReceiverSession::TReceiverSession(sim::TSimulatorConfig config) {
   // Around the handler the form data bound: the control's dispatch still reports what escapes.
   TDocumentCompleteEvent handler = Form1->web1->OnDocumentComplete;
   Form1->web1->OnDocumentComplete = [this, handler](TObject* sender, const std::string& url,
-                                                   bool isPage) {
+                                                    bool isPage) {
     if (BeforeCompletion)
       BeforeCompletion(url, isPage);
     TCompletionRecord record{url, isPage, ++fDepth, false, {}};
@@ -269,6 +270,7 @@ std::vector<TZapChannel> ZapPageChannels(const std::string& document) {
 
 std::vector<TZapNavigation> ChannelChangeNavigations(const TZapChannel& channel) {
   return {{"vlccmd", "http://127.0.0.1:8080/?control=pause"},
-          {"", "/cgi-bin/zapTo?path=" + channel.reference + "&curBouquet=" +
-                   std::to_string(channel.bouquet) + "&curChannel=" + std::to_string(channel.channel)}};
+          {"", "/cgi-bin/zapTo?path=" + channel.reference +
+                   "&curBouquet=" + std::to_string(channel.bouquet) +
+                   "&curChannel=" + std::to_string(channel.channel)}};
 }
