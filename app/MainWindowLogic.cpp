@@ -8,6 +8,7 @@
 #include "app/Playlist.h"
 #include "app/ReceiverUrl.h"
 #include "app/SystemFolders.h"
+#include "http/NetHTTP.h"
 
 TPlayerOperations TPlayerOperations::System() {
   return {[](const std::string& name) { ::KillTask(name); },
@@ -97,4 +98,10 @@ void TMainWindowLogic::DocumentComplete(std::uintptr_t owner, const THttpGet& ge
   const std::string reply =
       get(ReceiverUrl(fView.PasswordText(), fView.AddressText(), kCurrentChannelPath));
   fView.SetStatusCaption("  " + reply);
+}
+
+void TMainWindowLogic::NetHTTP1Authorization(TNetHTTPRequest& request, bool& /*handled*/) {
+  request.BasicAuthentication = true;
+  request.Username = fView.AddressText();
+  request.Password = fView.PasswordText();
 }

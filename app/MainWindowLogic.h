@@ -10,6 +10,7 @@
 #include "app/Settings.h"
 
 class TMainWindowView;
+class TNetHTTPRequest;
 class TStrings;
 
 struct TPlayerOperations {
@@ -70,6 +71,13 @@ class TMainWindowLogic {
   // label keeps its caption and the started player keeps running.
   using THttpGet = std::function<std::string(const std::string& url)>;
   void DocumentComplete(std::uintptr_t owner, const THttpGet& get);
+
+  // NetHTTP1Authorization, the main window client's OnAuthorization: Basic authentication on,
+  // the address field's text as the user name and the password field's text as the password.
+  // Handled stays as it is (false), so the client does not retry and raises the 401 error. The
+  // client asks only for a 401 to a URL without a user name; every receiver URL has "root", so
+  // for them a 401 is settled by the client alone and its page becomes the reply.
+  void NetHTTP1Authorization(TNetHTTPRequest& request, bool& handled);
 
  private:
   TMainWindowView& fView;

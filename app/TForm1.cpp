@@ -141,10 +141,8 @@ void TForm1::web1DocumentComplete(TObject*, const std::string&, bool) {
                            [this](const std::string& url) { return NetHTTP1->Get(url); });
 }
 
-void TForm1::NetHTTP1Authorization(TNetCustomHTTP*, TNetAuthentication*, bool&) {
-  NetHTTP1->Request().BasicAuthentication = true;
-  NetHTTP1->Request().Username = FtpServerEdit->Text();
-  NetHTTP1->Request().Password = PasswordEdit->Text();
+void TForm1::NetHTTP1Authorization(TNetCustomHTTP*, TNetAuthentication*, bool& handled) {
+  fLogic->NetHTTP1Authorization(NetHTTP1->Request(), handled);
 }
 
 // --- The view ------------------------------------------------------------------------------

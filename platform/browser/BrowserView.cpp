@@ -15,6 +15,10 @@ void SetBrowserViewFactory(TBrowserViewFactory factory) {
   Factory() = std::move(factory);
 }
 
+TBrowserViewFactory BrowserViewFactory() {
+  return Factory();
+}
+
 std::unique_ptr<TBrowserView> CreateBrowserView() {
   if (Factory())
     return Factory()();

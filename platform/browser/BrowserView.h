@@ -44,3 +44,5 @@ std::unique_ptr<TBrowserView> CreateBrowserView();
 // Installed by the GTK presenter; null restores the headless default.
 using TBrowserViewFactory = std::function<std::unique_ptr<TBrowserView>()>;
 void SetBrowserViewFactory(TBrowserViewFactory factory);
+// The installed factory; null when the headless default is in use.
+TBrowserViewFactory BrowserViewFactory();

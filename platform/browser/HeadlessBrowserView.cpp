@@ -1,5 +1,6 @@
 #include "platform/browser/HeadlessBrowserView.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <sstream>
@@ -45,10 +46,31 @@ std::string BrowserErrorPage(const std::string& url, const std::string& why) {
          url + "</p><p>" + why + "</p></body></html>";
 }
 
+// Resolves a reference of the document at base. Documents on base's own server share its
+// credentials, as a browser's cache of them would supply them after the page's challenge.
+bool ResolveWithCredentials(const TUrl& base, const std::string& reference, TUrl* out) {
+  if (!TUrl::Parse(ResolveUrl(base, reference), out))
+    return false;
+  if (out->host == base.host && out->EffectivePort() == base.EffectivePort() &&
+      base.hasCredentials && !out->hasCredentials) {
+    out->user = base.user;
+    out->password = base.password;
+    out->hasCredentials = true;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::string> FindFrameSources(const std::string& html) {
   std::vector<std::string> sources;
+  for (TFrameElement& frame : FindFrames(html))
+    sources.push_back(std::move(frame.source));
+  return sources;
+}
+
+std::vector<TFrameElement> FindFrames(const std::string& html) {
+  std::vector<TFrameElement> frames;
   const std::string lower = LowerCopy(html);
   size_t pos = 0;
   while ((pos = lower.find('<', pos)) != std::string::npos) {
@@ -69,8 +91,8 @@ std::vector<std::string> FindFrameSources(const std::string& html) {
     }
     // Attributes up to the closing '>', quoted values may hold '>'.
     size_t p = nameEnd;
-    std::string src;
-    bool haveSrc = false;
+    std::string src, frameName;
+    bool haveSrc = false, haveName = false;
     while (p < lower.size() && lower[p] != '>') {
       if (std::isspace(static_cast<unsigned char>(lower[p])) || lower[p] == '/') {
         ++p;
@@ -105,13 +127,16 @@ std::vector<std::string> FindFrameSources(const std::string& html) {
       if (attr == "src" && !haveSrc) {
         src = DecodeEntities(value);
         haveSrc = true;
+      } else if (attr == "name" && !haveName) {
+        frameName = DecodeEntities(value);
+        haveName = true;
       }
     }
     if (haveSrc)
-      sources.push_back(src);
+      frames.push_back({src, frameName});
     pos = p;
   }
-  return sources;
+  return frames;
 }
 
 THeadlessBrowserView::THeadlessBrowserView() = default;
@@ -136,9 +161,9 @@ void THeadlessBrowserView::SetBounds(HWND parent, const TRect& clientRect) {
 // Loads one document and, below it, its frames; appends completions in the order a browser
 // reports them: a document completes after all of its frames.
 void THeadlessBrowserView::Load(TPageFetcher& fetcher, const TUrl& url, int depth,
-                                std::vector<TCompletion>* out, int* frameBudget,
-                                TFetchResult* page) {
-  TFetchResult result = fetcher.Get(url);
+                                std::vector<TCompletion>* out, int* frameBudget, TFetchResult* page,
+                                TFetchResult* fetched) {
+  TFetchResult result = fetched ? std::move(*fetched) : fetcher.Get(url);
   if (!result.answered)
     result.body = BrowserErrorPage(url.WithoutCredentials(), result.error);
   if (depth < kMaxFrameDepth) {
@@ -152,17 +177,9 @@ void THeadlessBrowserView::Load(TPageFetcher& fetcher, const TUrl& url, int dept
         continue;
       }
       TUrl frame;
-      if (!TUrl::Parse(ResolveUrl(url, source), &frame)) {
+      if (!ResolveWithCredentials(url, source, &frame)) {
         out->push_back({source, false});
         continue;
-      }
-      // Frames on the page's own server share its credentials, as a browser's cache of them
-      // would supply them after the page's challenge.
-      if (frame.host == url.host && frame.EffectivePort() == url.EffectivePort() &&
-          url.hasCredentials) {
-        frame.user = url.user;
-        frame.password = url.password;
-        frame.hasCredentials = true;
       }
       Load(fetcher, frame, depth + 1, out, frameBudget, nullptr);
       out->push_back({frame.WithoutCredentials(), false});
@@ -208,14 +225,90 @@ void THeadlessBrowserView::Navigate(const std::string& url) {
       page.body = BrowserErrorPage(shown, "invalid address");
     }
     completions.push_back({shown, true});
-    fEvents.Post([this, generation, body = std::move(page.body), status = page.status] {
+    fEvents.Post([this, generation, body = std::move(page.body), status = page.status, target,
+                  parsed, shown] {
       if (generation != fGeneration)
         return;
       fDocument = body;
       fStatus = status;
+      fPage = target;
+      fHavePage = parsed;
+      fPageShown = shown;
     });
     // One message per completion, as a browser delivers them: a handler that throws or pumps
     // the loop does not lose or reorder the others.
+    for (TCompletion& c : completions) {
+      fEvents.Post([this, generation, c = std::move(c)] {
+        if (generation == fGeneration && OnDocumentComplete)
+          OnDocumentComplete(c.url, c.isPage);
+      });
+    }
+  });
+}
+
+void THeadlessBrowserView::ScriptNavigate(std::vector<TScriptNavigation> steps) {
+  if (!fHavePage)
+    return;
+  // The navigation in progress finishes first (its completions stay queued before ours).
+  if (fWorker.joinable())
+    fWorker.join();
+  if (!fFetcher)
+    fFetcher = std::make_unique<TPageFetcher>();
+  TPageFetcher* fetcher = fFetcher.get();
+  const unsigned generation = fGeneration;
+  const TUrl page = fPage;
+  const std::vector<TFrameElement> frames = FindFrames(fDocument);
+  fWorker = std::thread([this, fetcher, generation, page, frames, steps = std::move(steps)] {
+    std::vector<TCompletion> completions;
+    bool newPage = false;
+    TFetchResult pageResult;
+    TUrl pageUrl = page;
+    size_t lastPageStep = std::string::npos;
+    for (size_t i = 0; i < steps.size(); ++i) {
+      if (steps[i].frame.empty())
+        lastPageStep = i;
+    }
+    for (size_t i = 0; i < steps.size(); ++i) {
+      const TScriptNavigation& step = steps[i];
+      TUrl target;
+      if (!ResolveWithCredentials(pageUrl, step.url, &target))
+        continue;
+      if (!step.frame.empty()) {
+        if (lastPageStep != std::string::npos && i < lastPageStep)
+          continue;  // stopped by the page's own navigation
+        const bool exists = std::any_of(frames.begin(), frames.end(), [&](const TFrameElement& f) {
+          return f.name == step.frame;
+        });
+        if (!exists)
+          continue;
+        int budget = kMaxFrames;
+        Load(*fetcher, target, 1, &completions, &budget, nullptr);
+        completions.push_back({target.WithoutCredentials(), false});
+        continue;
+      }
+      TFetchResult answer = fetcher->Get(target);
+      if (answer.answered && (answer.status == 204 || answer.status == 205)) {
+        // No content: the page and its document stay; the ended load completes the page.
+        completions.push_back({pageUrl.WithoutCredentials(), true});
+        continue;
+      }
+      int budget = kMaxFrames;
+      Load(*fetcher, target, 0, &completions, &budget, &pageResult, &answer);
+      completions.push_back({target.WithoutCredentials(), true});
+      pageUrl = target;
+      newPage = true;
+    }
+    if (newPage) {
+      fEvents.Post([this, generation, body = std::move(pageResult.body), status = pageResult.status,
+                    pageUrl] {
+        if (generation != fGeneration)
+          return;
+        fDocument = body;
+        fStatus = status;
+        fPage = pageUrl;
+        fPageShown = pageUrl.WithoutCredentials();
+      });
+    }
     for (TCompletion& c : completions) {
       fEvents.Post([this, generation, c = std::move(c)] {
         if (generation == fGeneration && OnDocumentComplete)

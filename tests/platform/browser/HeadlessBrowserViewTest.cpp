@@ -192,3 +192,66 @@ TEST_F(HeadlessBrowserViewTest, LocalFilePathsAreReadAsThePage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HeadlessBrowserViewTest, ScriptNavigationsLoadFramesAndCompleteThePageOnNoContent) {
+  TLoopbackServer server;
+  server.RequireBasic(BasicCredentials("root", "pw"), "<html>401</html>");
+  server.Answer("/body", {200, "<iframe name=\"cmd\" src=\"blank\"></iframe>"});
+  server.Answer("/blank", {404, "none"});
+  server.Answer("/cmd?x=1", {200, "<iframe src=\"/inner\"></iframe>"});
+  server.Answer("/inner", {200, "inner"});
+  server.Answer("/zapTo?c=2", {204, ""});
+  server.Answer("/other", {200, "other page"});
+  const std::string base = "http://" + server.Base();
+
+  THeadlessBrowserView view;
+  NavigateAndWait(view, "http://root:pw@" + server.Base() + "/body");
+  ASSERT_EQ(view.PageUrl(), base + "/body");
+
+  // A frame step and a step into a frame the page lacks: the frame completes with its own
+  // frames first.
+  std::vector<TCompleted> seen;
+  view.OnDocumentComplete = [&](const std::string& u, bool p) { seen.push_back({u, p}); };
+  auto waitFor = [&](size_t n) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (seen.size() < n && std::chrono::steady_clock::now() < deadline) {
+      HeadlessScreen()->ProcessPending();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    HeadlessScreen()->ProcessPending();
+  };
+  view.ScriptNavigate({{"cmd", "cmd?x=1"}, {"nosuch", "/other"}});
+  waitFor(2);
+  EXPECT_EQ(seen, (std::vector<TCompleted>{{base + "/inner", false}, {base + "/cmd?x=1", false}}));
+
+  // A frame step stopped by the page's navigation, which answers 204: the frame is never
+  // asked for, the page keeps its document and completes once.
+  seen.clear();
+  view.ScriptNavigate({{"cmd", "/stopped"}, {"", "/zapTo?c=2"}});
+  waitFor(1);
+  EXPECT_EQ(seen, (std::vector<TCompleted>{{base + "/body", true}}));
+  EXPECT_EQ(view.Document(), "<iframe name=\"cmd\" src=\"blank\"></iframe>");
+  EXPECT_EQ(view.PageUrl(), base + "/body");
+
+  // A step to a page with content replaces the page.
+  seen.clear();
+  view.ScriptNavigate({{"", "other"}});
+  waitFor(1);
+  EXPECT_EQ(seen, (std::vector<TCompleted>{{base + "/other", true}}));
+  EXPECT_EQ(view.Document(), "other page");
+  EXPECT_EQ(view.PageUrl(), base + "/other");
+
+  std::vector<std::string> paths;
+  for (const std::string& r : server.Requests()) {
+    paths.push_back(r.substr(0, r.find(" HTTP/")));
+    EXPECT_NE(r.find("Authorization: Basic " + BasicCredentials("root", "pw")), std::string::npos)
+        << r;
+  }
+  EXPECT_EQ(paths, (std::vector<std::string>{"GET /body", "GET /blank", "GET /cmd?x=1",
+                                             "GET /inner", "GET /zapTo?c=2", "GET /other"}));
+}
+
+}  // namespace
