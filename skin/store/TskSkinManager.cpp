@@ -336,6 +336,10 @@ const TClassInfo& TskSkinManager::StaticClassInfo() {
   return info;
 }
 
+void RegisterSkinManagerClass() {
+  TskSkinManager::StaticClassInfo();
+}
+
 TskSkinManager::TskSkinManager(TComponent* owner)
     : TComponent(owner), fThirdLists(kThirdListCount) {
   UseFrameworkSkinHooks();
@@ -768,7 +772,8 @@ std::string TskSkinManager::GetSkinNames(TStrings& list, TskSkinKinds kinds) con
     for (const auto& entry : std::filesystem::directory_iterator(*dir, error))
       entries.push_back(entry);
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-      return a.path().filename() < b.path().filename();
+      return SkinUpperCase(a.path().filename().string()) <
+             SkinUpperCase(b.path().filename().string());
     });
     for (const auto& entry : entries) {
       const std::string name = entry.path().filename().string();

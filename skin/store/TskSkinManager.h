@@ -310,6 +310,9 @@ class TskSkinManager : public TComponent {
   std::unique_ptr<TskMenuPainter> fMenuPainter;
 };
 
+// Registers the manager's class for the form-data reader (idempotent).
+void RegisterSkinManagerClass();
+
 // The first manager made (null when there is none).
 extern TskSkinManager* DefaultManager;
 extern bool SkinChanging;
