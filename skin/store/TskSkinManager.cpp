@@ -10,7 +10,6 @@
 #include "platform/os/Path.h"
 #include "skin/store/HueSaturation.h"
 #include "skin/store/SkinCommand.h"
-#include "skin/store/SkinFrameworkHooks.h"
 #include "skin/store/SkinText.h"
 
 const char* const kDefaultSkinDirectory = "c:\\Skins";
@@ -342,7 +341,6 @@ void RegisterSkinManagerClass() {
 
 TskSkinManager::TskSkinManager(TComponent* owner)
     : TComponent(owner), fThirdLists(kThirdListCount) {
-  UseFrameworkSkinHooks();
   if (gMenuPainterFactory)
     fMenuPainter = gMenuPainterFactory(this);
   if (!DefaultManager) {

@@ -120,6 +120,7 @@ class SkinManagerTest : public ::testing::Test {
   void SetUp() override {
     WindowManager().Reset();
     fApp = new TApplication(nullptr);
+    fApp->Initialize();  // installs the skin engine's hooks over the framework
     RegisterSkinManagerClass();
     TskSkinManager::SetProgramFolder(fProgram.Path() + "/");
   }
