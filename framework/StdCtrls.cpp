@@ -5,6 +5,7 @@
 
 #include "framework/FormReader.h"
 #include "framework/Forms.h"
+#include "framework/TWebBrowser.h"
 #include "platform/Controls/Controls.h"
 
 namespace {
@@ -849,6 +850,7 @@ void RegisterStandardClasses() {
     TImage::StaticClassInfo();
     TStatusBar::StaticClassInfo();
     TTimer::StaticClassInfo();
+    TWebBrowser::StaticClassInfo();
     return true;
   }();
   (void)done;

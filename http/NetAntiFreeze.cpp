@@ -22,7 +22,7 @@ TNetMessagePump* NetMessagePump() {
   return gPump;
 }
 
-TNetAntiFreezeBase::TNetAntiFreezeBase() {
+TNetAntiFreezeBase::TNetAntiFreezeBase() : TComponent(nullptr) {
   gCurrent = this;
 }
 

@@ -3,6 +3,8 @@
 // `TNetMessagePump`; without one the client never pumps.
 #pragma once
 
+#include "framework/Classes.h"
+
 class TNetMessagePump {
  public:
   virtual ~TNetMessagePump() = default;
@@ -20,11 +22,11 @@ class TNetMessagePump {
 void SetNetMessagePump(TNetMessagePump* pump);
 TNetMessagePump* NetMessagePump();
 
-class TNetAntiFreezeBase {
+class TNetAntiFreezeBase : public TComponent {
  public:
   // Each new anti-freeze becomes the program's current one; destroying any clears it.
   TNetAntiFreezeBase();
-  virtual ~TNetAntiFreezeBase();
+  ~TNetAntiFreezeBase() override;
   TNetAntiFreezeBase(const TNetAntiFreezeBase&) = delete;
   TNetAntiFreezeBase& operator=(const TNetAntiFreezeBase&) = delete;
 
@@ -45,6 +47,8 @@ class TNetAntiFreezeBase {
 };
 
 class TNetAntiFreeze : public TNetAntiFreezeBase {
+  P1_DECLARE_CLASS()
+
  public:
   // With ApplicationHasPriority every pending message is processed, otherwise at most one.
   void Process() override;

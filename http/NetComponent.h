@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "framework/Classes.h"
+
 enum TWorkMode { wmRead, wmWrite };
 
 class TNetComponent;
@@ -16,12 +18,12 @@ using TWorkEvent =
     std::function<void(TNetComponent* sender, TWorkMode workMode, std::int32_t workCount)>;
 using TWorkEndEvent = std::function<void(TNetComponent* sender, TWorkMode workMode)>;
 
-class TNetComponent {
+// A component of the form data: made without an owner, or given one with InsertComponent.
+class TNetComponent : public TComponent {
  public:
-  TNetComponent() = default;
+  TNetComponent() : TComponent(nullptr) {}
   TNetComponent(const TNetComponent&) = delete;
   TNetComponent& operator=(const TNetComponent&) = delete;
-  virtual ~TNetComponent() = default;
 
   TWorkBeginEvent OnWorkBegin;
   TWorkEvent OnWork;

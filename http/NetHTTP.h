@@ -172,4 +172,11 @@ class TNetCustomHTTP : public TNetTCPClient {
   bool fFramingLost = false;
 };
 
-class TNetHTTP : public TNetCustomHTTP {};
+// The client as the form data publishes it: the request settings as "Request.<name>", the
+// client's options, time-outs and events.
+class TNetHTTP : public TNetCustomHTTP {
+  P1_DECLARE_CLASS()
+};
+
+// Makes TNetHTTP and TNetAntiFreeze known to the form-data reader by name.
+void RegisterNetClasses();

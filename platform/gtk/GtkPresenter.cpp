@@ -216,6 +216,9 @@ struct TGtkTop {
   std::vector<TRect> recentRequests;
   bool shown = false;
   bool alpha = false;
+  // The window's text as last given to the window system, which shows it in task lists.
+  std::string title;
+  bool titled = false;
   std::optional<TRegion> shape;
   LRESULT cursorHit = -1;
 };
@@ -446,6 +449,11 @@ class TGtkPresenter : public TPresenter {
       gtk_window_move(GTK_WINDOW(top->window), r.Left, r.Top);
       gtk_window_resize(GTK_WINDOW(top->window), width, height);
       top->placed = r;
+    }
+    if (!top->titled || top->title != w->text) {
+      gtk_window_set_title(GTK_WINDOW(top->window), w->text.c_str());
+      top->title = w->text;
+      top->titled = true;
     }
     if (!top->shown) {
       gtk_widget_show(top->window);

@@ -9,6 +9,7 @@
 #   cross.png   44 x 45  white cross in a round red button (library missing)
 #   banner.png 250 x 37  the program's title in yellow letters on a transparent background
 #   cone.png    92 x 86  orange-and-white traffic cone with cables (download running)
+#   hint-texture.jpg 64 x 64  the hint windows' texture
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -134,6 +135,14 @@ check_picture() {  # check_picture FILE WIDTH HEIGHT
     exit 1
   fi
 }
+# The hint windows' texture: a soft light-blue cloud, stored as a JPEG picture in the main
+# window's form data.
+hint_texture() {
+  "$convert" -size 64x64 -seed 11 plasma:'#f4f8ff-#b8d0f0' -blur 0x3 -strip -quality 85 \
+    hint-texture.jpg
+}
+hint_texture
+
 check_picture check.png 45 46
 check_picture cross.png 44 45
 check_picture banner.png 250 37

@@ -1,0 +1,22 @@
+# Writes a C++ source that holds the text of form-data files as byte arrays, so that the
+# program finds its windows' data without looking for files.
+#   cmake -DOUTPUT=<file.cpp> -DINPUTS=<name=path|...> -P EmbedFormData.cmake
+set(body "// Generated from the form data in resources/forms; do not edit.\n#include \"app/FormResources.h\"\n\nnamespace {\n")
+set(lookup "")
+string(REPLACE "|" ";" INPUTS "${INPUTS}")
+foreach(entry ${INPUTS})
+  string(REPLACE "=" ";" parts "${entry}")
+  list(GET parts 0 name)
+  list(GET parts 1 path)
+  file(READ "${path}" hex HEX)
+  string(LENGTH "${hex}" digits)
+  math(EXPR size "${digits} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(REGEX REPLACE "((0x..,){24})" "\\1\n" bytes "${bytes}")
+  string(APPEND body "const unsigned char k${name}[${size}] = {\n${bytes}};\n")
+  string(APPEND lookup "  if (unitName == \"${name}\")\n    return {reinterpret_cast<const char*>(k${name}), ${size}};\n")
+endforeach()
+string(APPEND body "}  // namespace\n\nstd::string_view FormDataOf(std::string_view unitName) {\n${lookup}  return {};\n}\n")
+file(WRITE "${OUTPUT}.tmp" "${body}")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.tmp")

@@ -1,0 +1,18 @@
+// Project1: the receiver client. The presenter is chosen first (GTK on a display, else
+// headless); then the application runs its two windows.
+#include "app/ApplicationMessagePump.h"
+#include "app/TForm1.h"
+#include "app/TForm2.h"
+#include "framework/Forms.h"
+#include "platform/gtk/GtkPresenter.h"
+
+int main(int argc, char** argv) {
+  InstallPresenter(argc, argv);
+  TApplication application(nullptr);
+  TApplicationMessagePump pump;
+  Application->Initialize();
+  Application->CreateForm(Form1);
+  Application->CreateForm(Form2);
+  Application->Run();
+  return 0;
+}

@@ -1,0 +1,26 @@
+#include "skin/controls/SkinControls.h"
+
+#include "skin/controls/TskButton.h"
+#include "skin/controls/TskEdit.h"
+#include "skin/controls/TskGauge.h"
+#include "skin/controls/TskGroupBox.h"
+#include "skin/controls/TskHintManager.h"
+#include "skin/controls/TskLabel.h"
+#include "skin/controls/TskSkinProvider.h"
+#include "skin/controls/TskStatusBar.h"
+
+void RegisterSkinControlClasses() {
+  static const bool done = [] {
+    TskGroupBox::StaticClassInfo();
+    TskLabel::StaticClassInfo();
+    TskLabelFX::StaticClassInfo();
+    TskEdit::StaticClassInfo();
+    TskButton::StaticClassInfo();
+    TskGauge::StaticClassInfo();
+    TskStatusBar::StaticClassInfo();
+    TskSkinProvider::StaticClassInfo();
+    TskHintManager::StaticClassInfo();
+    return true;
+  }();
+  (void)done;
+}

@@ -1,0 +1,64 @@
+// The skinned edit: the framework's edit with a skin binding (section EDIT), the disabled look
+// and the settings of its bound caption label. The native edit draws and edits the text; the
+// skinned frame arrives with the skin painting.
+#pragma once
+
+#include "framework/StdCtrls.h"
+#include "skin/controls/TskCommonData.h"
+
+enum TskDisabledKindFlag : unsigned { dkBlended = 1, dkGrayed = 2 };
+using TskDisabledKind = unsigned;
+
+// Where a bound label sits beside its edit.
+enum TskCaptionLayout { sclLeft, sclTopLeft, sclTopCenter, sclTopRight };
+
+class TskEdit;
+
+// The settings of the caption label an edit can carry. The label itself (created by Active)
+// comes with the skinned labels' edit variant; the forms of this program keep it inactive.
+class TskBoundLabel : public TPersistent {
+  P1_DECLARE_CLASS()
+
+ public:
+  explicit TskBoundLabel(TskEdit& edit) : fEdit(edit) {}
+  const std::string& Caption() const { return fCaption; }
+  void SetCaption(const std::string& caption) { fCaption = caption; }
+  int Indent() const { return fIndent; }
+  void SetIndent(int indent) { fIndent = indent; }
+  TskCaptionLayout Layout() const { return fLayout; }
+  void SetLayout(TskCaptionLayout layout) { fLayout = layout; }
+  int MaxWidth() const { return fMaxWidth; }
+  void SetMaxWidth(int width) { fMaxWidth = width; }
+  bool UseSkinColor() const { return fUseSkinColor; }
+  void SetUseSkinColor(bool on) { fUseSkinColor = on; }
+  TFont& Font() { return fFont; }
+  TPersistent* GetOwner() const override;
+
+ private:
+  TskEdit& fEdit;
+  std::string fCaption;
+  int fIndent = 0;
+  TskCaptionLayout fLayout = sclLeft;
+  int fMaxWidth = 0;
+  bool fUseSkinColor = true;
+  TFont fFont;
+};
+
+class TskEdit : public TEdit {
+  P1_DECLARE_CLASS()
+
+ public:
+  explicit TskEdit(TComponent* owner);
+  TskCommonData& SkinData() { return fSkinData; }
+  TskBoundLabel& BoundLabel() { return fBoundLabel; }
+  TskDisabledKind DisabledKind() const { return fDisabledKind; }
+  void SetDisabledKind(TskDisabledKind kind) { fDisabledKind = kind; }
+
+ private:
+  TskCommonData fSkinData{this, kControlTypeEdit};
+  TskBoundLabel fBoundLabel{*this};
+  TskDisabledKind fDisabledKind = dkBlended;
+};
+
+// Reads a TskDisabledKind set ([dkBlended, dkGrayed]) from form data.
+void PublishDisabledKind(TClassInfo& info, void (*apply)(TPersistent&, TskDisabledKind));
