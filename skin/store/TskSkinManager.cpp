@@ -38,16 +38,18 @@ LRESULT SkinCbtProc(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(gCbtHook, code, wParam, lParam);
 }
 
-// Sets a process-wide flag for the lifetime of the guard, also when a load raises.
+// Sets a process-wide flag for the lifetime of the guard and then puts back the value it had, so
+// that a nested load does not clear the flag of the load around it; also when a load raises.
 class TFlagGuard {
  public:
-  explicit TFlagGuard(bool& flag) : fFlag(flag) { fFlag = true; }
-  ~TFlagGuard() { fFlag = false; }
+  explicit TFlagGuard(bool& flag) : fFlag(flag), fPrevious(flag) { fFlag = true; }
+  ~TFlagGuard() { fFlag = fPrevious; }
   TFlagGuard(const TFlagGuard&) = delete;
   TFlagGuard& operator=(const TFlagGuard&) = delete;
 
  private:
   bool& fFlag;
+  bool fPrevious;
 };
 
 const char* const kThirdNames[kThirdListCount] = {

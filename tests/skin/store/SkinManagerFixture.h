@@ -76,6 +76,7 @@ class TCommandRecorder : public TCustomControl {
   struct TReceived {
     int command;
     LPARAM lParam;
+    bool skinChanging;  // the process-wide flag when the command arrived
   };
 
   TCommandRecorder(TComponent* owner, bool skinned, const void* bound = nullptr)
@@ -91,7 +92,7 @@ class TCommandRecorder : public TCustomControl {
             return;
           }
         } else {
-          Received.push_back({command, m.LParam});
+          Received.push_back({command, m.LParam, SkinChanging});
           if (command == CMD_SKIN_NEW && SkinCommandConcerns(command, m.LParam, fBound))
             ++SkinNewForMe;
         }

@@ -332,6 +332,7 @@ TEST_F(RecolourTest, AHueChangeReloadsTheSkinAndRepaintsWithoutANewAnnouncement)
   EXPECT_EQ(Section(m, "BUTTON").Color, RGB(0, 0, 255))
       << "recoloured from the skin as loaded, not from the previous recolouring";
   EXPECT_EQ(edit->Commands(), (std::vector<int>{CMD_STOP_FADING, CMD_SKIN_REFRESH}));
+  EXPECT_FALSE(edit->Received.back().skinChanging) << "the reload is over when it repaints";
   m.SetHueOffset(0);
   EXPECT_EQ(Section(m, "BUTTON").Color, kRed);
   delete form;
@@ -545,6 +546,8 @@ TEST_F(SkinManagerTest, ActiveOffRemovesTheSkinAndOnLoadsItAgain) {
   };
   m.SetActive(true);
   EXPECT_EQ(edit->Commands(), (std::vector<int>{CMD_SKIN_NEW, CMD_STOP_FADING, CMD_SKIN_REFRESH}));
+  for (const auto& r : edit->Received)
+    EXPECT_TRUE(r.skinChanging) << "a skin change is under way until its announcement is done";
   EXPECT_TRUE(m.HookInstalled());
   EXPECT_GE(m.FindSection("BUTTON"), 0);
   EXPECT_EQ(before, 1);
