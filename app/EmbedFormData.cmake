@@ -1,13 +1,34 @@
 # Writes a C++ source that holds the text of form-data files as byte arrays, so that the
 # program finds its windows' data without looking for files.
-#   cmake -DOUTPUT=<file.cpp> -DINPUTS=<name=path|...> -P EmbedFormData.cmake
+#   cmake -DOUTPUT=<file.cpp> -DINPUTS=<name=path|...> [-DSUBSTITUTE=<token>=<path>]
+#         -P EmbedFormData.cmake
+# With SUBSTITUTE, every occurrence of the token in the form data becomes the bytes of the file
+# at path as hex digits, 64 to a line: how a binary property gets a file made by the build.
 set(body "// Generated from the form data in resources/forms; do not edit.\n#include \"app/FormResources.h\"\n\nnamespace {\n")
 set(lookup "")
 string(REPLACE "|" ";" INPUTS "${INPUTS}")
+if(SUBSTITUTE)
+  string(REPLACE "=" ";" substitute "${SUBSTITUTE}")
+  list(GET substitute 0 token)
+  list(GET substitute 1 substitute_path)
+  file(READ "${substitute_path}" substitute_hex HEX)
+  string(TOUPPER "${substitute_hex}" substitute_hex)
+  string(REPEAT "." 64 line)
+  string(REGEX REPLACE "(${line})" "\\1\n          " substitute_hex "${substitute_hex}")
+endif()
 foreach(entry ${INPUTS})
   string(REPLACE "=" ";" parts "${entry}")
   list(GET parts 0 name)
   list(GET parts 1 path)
+  if(SUBSTITUTE)
+    file(READ "${path}" text)
+    string(FIND "${text}" "${token}" at)
+    if(NOT at EQUAL -1)
+      string(REPLACE "${token}" "${substitute_hex}" text "${text}")
+      set(path "${OUTPUT}.${name}.txt")
+      file(WRITE "${path}" "${text}")
+    endif()
+  endif()
   file(READ "${path}" hex HEX)
   string(LENGTH "${hex}" digits)
   math(EXPR size "${digits} / 2")

@@ -12,6 +12,7 @@
 #include "skin/controls/TskHintManager.h"
 #include "skin/controls/TskLabel.h"
 #include "skin/controls/TskSkinProvider.h"
+#include "skin/store/TskSkinManager.h"
 
 TForm1* Form1 = nullptr;
 std::string ProgramDir;
@@ -73,6 +74,7 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
   Handlers().Add("web1DocumentComplete", this, &TForm1::web1DocumentComplete);
   Handlers().Add("NetHTTP1Authorization", this, &TForm1::NetHTTP1Authorization);
   RegisterSkinControlClasses();
+  RegisterSkinManagerClass();
   RegisterNetClasses();
   ReadComponentFromText(*this, FormDataOf("Unit1"));
 
@@ -95,6 +97,7 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
   Memo1 = Find<TMemo>("Memo1");
   Edit2 = Find<TEdit>("Edit2");
   skSkinProvider1 = Find<TskSkinProvider>("skSkinProvider1");
+  skSkinManager1 = Find<TskSkinManager>("skSkinManager1");
   NetHTTP1 = Find<TNetHTTP>("NetHTTP1");
   NetAntiFreeze1 = Find<TNetAntiFreeze>("NetAntiFreeze1");
   skHintManager1 = Find<TskHintManager>("skHintManager1");

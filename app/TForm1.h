@@ -20,6 +20,7 @@ class TskLabel;
 class TskLabelFX;
 class TskEdit;
 class TskSkinProvider;
+class TskSkinManager;
 class TskHintManager;
 
 class TForm1 : public TForm, public TMainWindowView {
@@ -49,6 +50,7 @@ class TForm1 : public TForm, public TMainWindowView {
   TMemo* Memo1 = nullptr;
   TEdit* Edit2 = nullptr;
   TskSkinProvider* skSkinProvider1 = nullptr;
+  TskSkinManager* skSkinManager1 = nullptr;
   TNetHTTP* NetHTTP1 = nullptr;
   TNetAntiFreeze* NetAntiFreeze1 = nullptr;
   TskHintManager* skHintManager1 = nullptr;

@@ -133,6 +133,13 @@ const TClassInfo& TControl::StaticClassInfo() {
           v, {{"akLeft", akLeft}, {"akTop", akTop}, {"akRight", akRight}, {"akBottom", akBottom}}));
     });
     publish::SubObject(i, "Font", &C::Font);
+    publish::SubObject(i, "Constraints", &C::Constraints);
+    publish::Enum(i, "BiDiMode", &C::SetBiDiMode,
+                  {{"bdLeftToRight", bdLeftToRight},
+                   {"bdRightToLeft", bdRightToLeft},
+                   {"bdRightToLeftNoAlign", bdRightToLeftNoAlign},
+                   {"bdRightToLeftReadingOnly", bdRightToLeftReadingOnly}});
+    publish::Bool(i, "ParentBiDiMode", &C::SetParentBiDiMode);
     publish::Event(i, "OnClick", &C::OnClick);
     publish::Event(i, "OnMouseDown", &C::OnMouseDown);
     publish::Event(i, "OnMouseUp", &C::OnMouseUp);
@@ -171,16 +178,158 @@ void TControl::SetParent(TWinControl* parent) {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-  width = std::max(width, 0);
-  height = std::max(height, 0);
-  if (left == fLeft && top == fTop && width == fWidth && height == fHeight)
+  const TSize size = fConstraints.Apply(std::max(width, 0), std::max(height, 0));
+  width = size.cx;
+  height = size.cy;
+  if (left == fLeft && top == fTop && width == fWidth && height == fHeight) {
+    if (!fAnchoring)
+      UpdateAnchorRules();
     return;
+  }
   Invalidate();
   fLeft = left;
   fTop = top;
   fWidth = width;
   fHeight = height;
   Invalidate();
+  if (!fAnchoring)
+    UpdateAnchorRules();
+}
+
+void TControl::SetAnchors(TAnchors anchors) {
+  fAnchors = anchors;
+  UpdateAnchorRules();
+}
+
+void TControl::UpdateAnchorRules() {
+  if (!fParent) {
+    fAnchorRulesSet = false;
+    return;
+  }
+  const TRect client = fParent->ClientRect();
+  fAnchorBounds = BoundsRect();
+  fAnchorParentSize = {client.Width(), client.Height()};
+  fAnchorRulesSet = true;
+}
+
+namespace {
+
+// One axis of the anchor rule: the new start and length for a parent that grew by `delta`
+// (from `parentBase`); neither side anchored keeps the centre at the same proportion.
+std::pair<int, int> AnchorAxis(bool nearSide, bool farSide, int start, int length, int parentBase,
+                               int parentNow) {
+  const int delta = parentNow - parentBase;
+  if (nearSide && farSide)
+    return {start, length + delta};
+  if (farSide)
+    return {start + delta, length};
+  if (nearSide || parentBase <= 0)
+    return {start, length};
+  const long long centre2 = 2LL * start + length;  // twice the centre, kept exact
+  const long long moved2 = centre2 * parentNow / parentBase;
+  return {static_cast<int>((moved2 - length) / 2), length};
+}
+
+}  // namespace
+
+void TControl::AnchorToParent() {
+  if (!fAnchorRulesSet || !fParent || fAlign != alNone || fAnchors == (akLeft | akTop))
+    return;
+  const TRect client = fParent->ClientRect();
+  const auto [left, width] =
+      AnchorAxis((fAnchors & akLeft) != 0, (fAnchors & akRight) != 0, fAnchorBounds.Left,
+                 fAnchorBounds.Width(), fAnchorParentSize.cx, client.Width());
+  const auto [top, height] =
+      AnchorAxis((fAnchors & akTop) != 0, (fAnchors & akBottom) != 0, fAnchorBounds.Top,
+                 fAnchorBounds.Height(), fAnchorParentSize.cy, client.Height());
+  fAnchoring = true;
+  try {
+    SetBounds(left, top, width, height);
+  } catch (...) {
+    fAnchoring = false;
+    throw;
+  }
+  fAnchoring = false;
+}
+
+void TControl::SetBiDiMode(TBiDiMode mode) {
+  fParentBiDiMode = false;
+  if (mode == fBiDiMode)
+    return;
+  fBiDiMode = mode;
+  Perform(CM_BIDIMODECHANGED, 0, 0);
+  Invalidate();
+  if (auto* w = dynamic_cast<TWinControl*>(this)) {
+    for (TControl* c : w->fControls)
+      c->ParentBiDiModeChanged();
+  }
+}
+
+void TControl::SetParentBiDiMode(bool on) {
+  fParentBiDiMode = on;
+  ParentBiDiModeChanged();
+}
+
+void TControl::ParentBiDiModeChanged() {
+  if (!fParentBiDiMode || !fParent || fParent->fBiDiMode == fBiDiMode)
+    return;
+  SetBiDiMode(fParent->fBiDiMode);
+  fParentBiDiMode = true;
+}
+
+UINT TControl::DrawTextBiDiModeFlags(UINT flags) const {
+  if (UseRightToLeftAlignment()) {
+    // Left and right alignment swap; centred text stays centred.
+    if ((flags & (DT_CENTER | DT_RIGHT)) == 0)
+      flags |= DT_RIGHT;
+    else if (flags & DT_RIGHT)
+      flags &= ~DT_RIGHT;
+  }
+  if (UseRightToLeftReading())
+    flags |= DT_RTLREADING;
+  return flags;
+}
+
+// --- TSizeConstraints ------------------------------------------------------------------------
+
+const TClassInfo& TSizeConstraints::StaticClassInfo() {
+  static const TClassInfo info = [] {
+    using C = TSizeConstraints;
+    TClassInfo i("TSizeConstraints", &TPersistent::StaticClassInfo());
+    publish::Int(i, "MinWidth", &C::SetMinWidth);
+    publish::Int(i, "MinHeight", &C::SetMinHeight);
+    publish::Int(i, "MaxWidth", &C::SetMaxWidth);
+    publish::Int(i, "MaxHeight", &C::SetMaxHeight);
+    return i;
+  }();
+  return info;
+}
+
+TSize TSizeConstraints::Apply(int width, int height) const {
+  auto limit = [](int v, int lo, int hi) {
+    if (hi > 0 && v > hi)
+      v = hi;
+    return lo > 0 && v < lo ? lo : v;
+  };
+  return {limit(width, fMinWidth, fMaxWidth), limit(height, fMinHeight, fMaxHeight)};
+}
+
+void TSizeConstraints::Set(int& field, int value) {
+  field = std::max(value, 0);
+  fControl.SetBounds(fControl.Left(), fControl.Top(), fControl.Width(), fControl.Height());
+}
+
+void TSizeConstraints::Assign(const TPersistent& source) {
+  const auto* other = dynamic_cast<const TSizeConstraints*>(&source);
+  if (!other) {
+    TPersistent::Assign(source);
+    return;
+  }
+  fMinWidth = other->fMinWidth;
+  fMinHeight = other->fMinHeight;
+  fMaxWidth = other->fMaxWidth;
+  fMaxHeight = other->fMaxHeight;
+  fControl.SetBounds(fControl.Left(), fControl.Top(), fControl.Width(), fControl.Height());
 }
 
 void TControl::SetClientSize(int width, int height) {
@@ -294,12 +443,27 @@ void TControl::FontChanged() {
 void TControl::SetShowHint(bool on) {
   fShowHint = on;
   fParentShowHint = false;
+  ShowHintChanged();
 }
 
 void TControl::SetParentShowHint(bool on) {
   fParentShowHint = on;
-  if (on && fParent)
-    fShowHint = fParent->fShowHint;
+  ParentShowHintChanged();
+}
+
+void TControl::ParentShowHintChanged() {
+  if (!fParentShowHint || !fParent || fShowHint == fParent->fShowHint)
+    return;
+  fShowHint = fParent->fShowHint;
+  ShowHintChanged();
+}
+
+// Children that follow their parent's ShowHint follow it down the whole tree.
+void TControl::ShowHintChanged() {
+  if (auto* w = dynamic_cast<TWinControl*>(this)) {
+    for (TControl* c : w->fControls)
+      c->ParentShowHintChanged();
+  }
 }
 
 void TControl::SetText(const std::string& text) {
@@ -328,6 +492,11 @@ void TControl::Loaded() {
     ParentFontChanged();
   if (fParentColor && fParent)
     ParentColorChanged();
+  if (fParentShowHint && fParent)
+    ParentShowHintChanged();
+  if (fParentBiDiMode && fParent)
+    ParentBiDiModeChanged();
+  UpdateAnchorRules();
 }
 
 LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -608,7 +777,10 @@ void TWinControl::InsertControl(TControl* control) {
   if (!(control->ComponentState() & csReading)) {
     control->ParentFontChanged();
     control->ParentColorChanged();
+    control->ParentShowHintChanged();
+    control->ParentBiDiModeChanged();
   }
+  control->UpdateAnchorRules();
   Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(control), 1);
   if (auto* w = dynamic_cast<TWinControl*>(control)) {
     if (fHandle && w->Visible())
@@ -702,11 +874,18 @@ void TWinControl::SetFocus() {
 }
 
 void TWinControl::SetBounds(int left, int top, int width, int height) {
-  width = std::max(width, 0);
-  height = std::max(height, 0);
+  const TSize size = Constraints().Apply(std::max(width, 0), std::max(height, 0));
+  width = size.cx;
+  height = size.cy;
   const bool resized = width != fWidth || height != fHeight;
-  if (left == fLeft && top == fTop && !resized)
-    return;
+  if (left != fLeft || top != fTop || resized)
+    ApplyBounds(left, top, width, height, resized);
+  // Bounds set other than by the anchor rule become the rule's new base.
+  if (!fAnchoring)
+    UpdateAnchorRules();
+}
+
+void TWinControl::ApplyBounds(int left, int top, int width, int height, bool resized) {
   fLeft = left;
   fTop = top;
   fWidth = width;
@@ -833,6 +1012,10 @@ void TWinControl::AlignControls() {
   };
   for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient})
     place(a);
+  // Copy: a control's move may change the list (a handler that reparents).
+  const std::vector<TControl*> children = fControls;
+  for (TControl* c : children)
+    c->AnchorToParent();
   fAligning = false;
 }
 
@@ -954,6 +1137,17 @@ void TWinControl::WndProc(TMessage& m) {
       if (OnExit)
         OnExit(this);
       return;
+    case WM_WINDOWPOSCHANGING: {
+      // Sizing by the user (or anyone) keeps to the constraints.
+      auto* pos = reinterpret_cast<WINDOWPOS*>(m.LParam);
+      if (pos && !(pos->flags & SWP_NOSIZE)) {
+        const TSize size = Constraints().Apply(pos->cx, pos->cy);
+        pos->cx = size.cx;
+        pos->cy = size.cy;
+      }
+      DefaultHandler(m);
+      return;
+    }
     case WM_WINDOWPOSCHANGED:
       DefaultHandler(m);
       SyncBoundsFromWindow();

@@ -109,6 +109,36 @@ enum TControlStateFlag : unsigned {
 };
 
 class TWinControl;
+class TControl;
+
+// Size limits of a control; 0 means no limit. A change re-applies them to the control at once.
+class TSizeConstraints : public TPersistent {
+  P1_DECLARE_CLASS()
+
+ public:
+  explicit TSizeConstraints(TControl& control) : fControl(control) {}
+  int MinWidth() const { return fMinWidth; }
+  int MinHeight() const { return fMinHeight; }
+  int MaxWidth() const { return fMaxWidth; }
+  int MaxHeight() const { return fMaxHeight; }
+  void SetMinWidth(int v) { Set(fMinWidth, v); }
+  void SetMinHeight(int v) { Set(fMinHeight, v); }
+  void SetMaxWidth(int v) { Set(fMaxWidth, v); }
+  void SetMaxHeight(int v) { Set(fMaxHeight, v); }
+  // The size within the limits (a maximum below the minimum yields the minimum).
+  TSize Apply(int width, int height) const;
+  void Assign(const TPersistent& source) override;
+
+ private:
+  void Set(int& field, int value);
+  TControl& fControl;
+  int fMinWidth = 0;
+  int fMinHeight = 0;
+  int fMaxWidth = 0;
+  int fMaxHeight = 0;
+};
+
+enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 
 class TControl : public TComponent {
   P1_DECLARE_CLASS()
@@ -167,8 +197,22 @@ class TControl : public TComponent {
   void SetText(const std::string& text);
   TAlign Align() const { return fAlign; }
   void SetAlign(TAlign align);
+  // Sides kept at a fixed distance from the parent's client edges when the parent is resized:
+  // left and right both stretch the width, right alone moves the control, neither keeps its
+  // centre at the same proportion (likewise vertically). The distances are taken whenever the
+  // bounds are set other than by this rule, and once the control is loaded.
   TAnchors Anchors() const { return fAnchors; }
-  void SetAnchors(TAnchors anchors) { fAnchors = anchors; }
+  void SetAnchors(TAnchors anchors);
+  TSizeConstraints& Constraints() { return fConstraints; }
+  // Right-to-left reading: the mode, whether text reads right to left, and the DT_ flags that
+  // a text painter adds for it (DT_RTLREADING, and DT_RIGHT for the aligned modes).
+  TBiDiMode BiDiMode() const { return fBiDiMode; }
+  void SetBiDiMode(TBiDiMode mode);
+  bool ParentBiDiMode() const { return fParentBiDiMode; }
+  void SetParentBiDiMode(bool on);
+  bool UseRightToLeftReading() const { return fBiDiMode != bdLeftToRight; }
+  bool UseRightToLeftAlignment() const { return fBiDiMode == bdRightToLeft; }
+  UINT DrawTextBiDiModeFlags(UINT flags) const;
   unsigned ControlStyle() const { return fControlStyle; }
   void SetControlStyle(unsigned style) { fControlStyle = style; }
   unsigned ControlState() const { return fControlState; }
@@ -207,6 +251,14 @@ class TControl : public TComponent {
   // Font, colour or hint flag of the parent changed and this control follows it.
   void ParentFontChanged();
   void ParentColorChanged();
+  void ParentShowHintChanged();
+  void ShowHintChanged();
+  void ParentBiDiModeChanged();
+  // Records the anchor distances from the current bounds and the parent's client size.
+  void UpdateAnchorRules();
+  // Moves or sizes the control by its anchors for the parent's current client size.
+  void AnchorToParent();
+  bool fAnchoring = false;
   void Loaded() override;
   friend class TWinControl;
 
@@ -233,6 +285,12 @@ class TControl : public TComponent {
   bool fParentShowHint = true;
   TAlign fAlign = alNone;
   TAnchors fAnchors = akLeft | akTop;
+  TRect fAnchorBounds;
+  TSize fAnchorParentSize;
+  bool fAnchorRulesSet = false;
+  TSizeConstraints fConstraints{*this};
+  TBiDiMode fBiDiMode = bdLeftToRight;
+  bool fParentBiDiMode = true;
   unsigned fControlStyle = csCaptureMouse | csClickEvents | csSetCaption;
   unsigned fControlState = 0;
 };
@@ -334,6 +392,7 @@ class TWinControl : public TControl {
  private:
   void ReflectToChild(TMessage& message);
   void SyncBoundsFromWindow();
+  void ApplyBounds(int left, int top, int width, int height, bool resized);
 
   std::vector<TControl*> fControls;
   std::vector<TWinControl*> fTabList;

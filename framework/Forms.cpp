@@ -606,6 +606,7 @@ TApplication::TApplication(TComponent* owner) : TComponent(owner) {
 
 TApplication::~TApplication() {
   CancelHint();
+  UninstallExtensions();
   DestroyComponents();
   SetMessageExceptionHandler(nullptr);
   if (fHandle) {
@@ -618,8 +619,60 @@ TApplication::~TApplication() {
     Application = nullptr;
 }
 
+namespace {
+
+std::vector<TApplicationExtension>& Extensions() {
+  static std::vector<TApplicationExtension> extensions;
+  return extensions;
+}
+
+}  // namespace
+
+void RegisterApplicationExtension(TApplicationExtension extension) {
+  if (ApplicationExtensionRegistered(extension.Name))
+    return;
+  Extensions().push_back(std::move(extension));
+  if (Application && Application->fInitialized) {
+    const TApplicationExtension& added = Extensions().back();
+    if (added.Install)
+      added.Install(*Application);
+    Application->fInstalled.push_back(added.Uninstall);
+  }
+}
+
+bool ApplicationExtensionRegistered(const std::string& name) {
+  const auto& all = Extensions();
+  return std::any_of(all.begin(), all.end(),
+                     [&](const TApplicationExtension& e) { return e.Name == name; });
+}
+
+void TApplication::InstallExtensions() {
+  // Index-based over copies: an install step may register a further extension, which the loop
+  // then reaches in turn.
+  for (std::size_t i = 0; i < Extensions().size(); ++i) {
+    const TApplicationExtension extension = Extensions()[i];
+    if (extension.Install)
+      extension.Install(*this);
+    fInstalled.push_back(extension.Uninstall);
+  }
+}
+
+void TApplication::UninstallExtensions() {
+  while (!fInstalled.empty()) {
+    std::function<void()> step = std::move(fInstalled.back());
+    fInstalled.pop_back();
+    if (step)
+      step();
+  }
+  fInitialized = false;
+}
+
 void TApplication::Initialize() {
   fTerminated = false;
+  if (fInitialized)
+    return;
+  InstallExtensions();
+  fInitialized = true;
 }
 
 void TApplication::Notification(TComponent* component, TOperation operation) {

@@ -156,6 +156,8 @@ using THintWindowFactory = std::function<THintWindow*(TComponent* owner)>;
 using TMessageHook = std::function<bool(TMessage& message)>;
 using TExceptionEvent = std::function<void(TObject* sender, const std::exception_ptr& error)>;
 
+struct TApplicationExtension;
+
 class TApplication : public TComponent {
   P1_DECLARE_CLASS()
 
@@ -243,6 +245,11 @@ class TApplication : public TComponent {
   THintWindow* fHintWindow = nullptr;
   std::uintptr_t fHintTimer = 0;
   bool fHintShowing = false;
+  bool fInitialized = false;
+  friend void RegisterApplicationExtension(TApplicationExtension extension);
+  void InstallExtensions();
+  void UninstallExtensions();
+  std::vector<std::function<void()>> fInstalled;  // uninstall steps, in installation order
 };
 
 class TScreen : public TComponent {
@@ -266,6 +273,21 @@ class TScreen : public TComponent {
   TFont fMenuFont;
   TFont fHintFont;
 };
+
+// Work that a layer above the framework attaches to the application object, so that the
+// framework names no layer above it: `install` runs when the application initialises (at once
+// when a live application is already initialised), `uninstall` when that application is
+// destroyed, in reverse order of installation. A layer registers from a static object in a
+// unit that every program using the layer links (the HTTP client installs its message pump,
+// the skin engine its framework hooks); registering twice under one name keeps the first.
+struct TApplicationExtension {
+  std::string Name;
+  std::function<void(TApplication& application)> Install;
+  std::function<void()> Uninstall;
+};
+void RegisterApplicationExtension(TApplicationExtension extension);
+// Whether an extension of that name is registered.
+bool ApplicationExtensionRegistered(const std::string& name);
 
 // The application and screen of the running program; set while a TApplication lives.
 extern TApplication* Application;

@@ -1,10 +1,16 @@
 #include "http/NetAntiFreeze.h"
 
+#include "http/NetApplicationPump.h"
+
 namespace {
 
 // Process-wide and touched only from the main thread (the connect thread never pumps).
 TNetMessagePump* gPump = nullptr;
 TNetAntiFreezeBase* gCurrent = nullptr;
+
+// Every program that links the anti-freeze gets the framework's loop as its pump once its
+// application initialises.
+[[maybe_unused]] const bool gPumpRegistered = (RegisterNetApplicationPump(), true);
 
 }  // namespace
 

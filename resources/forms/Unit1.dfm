@@ -846,6 +846,31 @@ object Form1: TForm1
   object skSkinProvider1: TskSkinProvider
     SkinData.SkinSection = 'FORM'
   end
+  object skSkinManager1: TskSkinManager
+    InternalSkins = <
+      item
+        Name = 'Greenline (internal)'
+        Data = {
+          @INTERNAL_SKIN@}
+      end>
+    MenuSupport.IcoLineSkin = 'ICOLINE'
+    SkinDirectory = 'c:\Skins'
+    SkinName = 'Greenline (internal)'
+    SkinInfo = '5.41'
+    ThirdParty.ThirdEdits = 'TEdit'#13#10'TMemo'#13#10'TMaskEdit'#13#10'TLabeledEdit'#13#10'THotKey'#13#10'TListBox'#13#10'TCheckListBox'#13#10'TDBListBox'#13#10'TRichEdit'#13#10'TDBMemo'#13#10'TSynEdit'#13#10'TSynMemo'#13#10'TDBSynEdit'#13#10'TDBLookupListBox'#13#10'TDBRichEdit'#13#10'TDBCtrlGrid'#13#10'TDateTimePicker'#13#10'TDBEdit'
+    ThirdParty.ThirdButtons = 'TButton'
+    ThirdParty.ThirdBitBtns = 'TBitBtn'
+    ThirdParty.ThirdCheckBoxes = 'TCheckBox'#13#10'TRadioButton'#13#10'TDBCheckBox'#13#10'TDBCheckBoxEh'#13#10'TGroupButton'
+    ThirdParty.ThirdGroupBoxes = 'TGroupBox'#13#10'TDBRadioGroup'#13#10'TRadioGroup'
+    ThirdParty.ThirdListViews = 'TListView'
+    ThirdParty.ThirdPanels = 'TPanel'#13#10'TDBCtrlPanel'
+    ThirdParty.ThirdGrids = 'TStringGrid'#13#10'TDrawGrid'#13#10'TRichView'#13#10'TDBRichViewEdit'#13#10'TRichViewEdit'#13#10'TDBRichView'#13#10'TwwDBGrid'#13#10'TAdvStringGrid'#13#10'TDBAdvGrid'#13#10'TValueListEditor'#13#10'TDBGrid'
+    ThirdParty.ThirdTreeViews = 'TTreeView'#13#10'TRzTreeView'#13#10'TDBTreeView'
+    ThirdParty.ThirdComboBoxes = 'TComboBox'#13#10'TColorBox'#13#10'TDBComboBox'
+    ThirdParty.ThirdWWEdits = 'TDBLookupComboBox'#13#10'TwwDBComboBox'#13#10'TwwDBCustomCombo'#13#10'TwwDBCustomLookupCombo'
+    ThirdParty.ThirdVirtualTrees = 'TVirtualStringTree'#13#10'TVirtualStringTreeDB'#13#10'TEasyListview'#13#10'TVirtualExplorerListview'#13#10'TVirtualExplorerTreeview'#13#10'TVirtualExplorerTree'#13#10'TVirtualDrawTree'
+    ThirdParty.ThirdGridEh = 'TDBGridEh'
+  end
   object NetHTTP1: TNetHTTP
     MaxLineAction = maException
     ReadTimeout = 0

@@ -361,6 +361,21 @@ void TskSkinTables::AddCommonMasks(const TskSkinSource& source) {
   }
 }
 
+void TskSkinTables::AppendCommonMasks(const TskSkinSource& source) {
+  if (!fCommon.Empty())
+    AddCommonMasks(source);
+}
+
+void TskSkinTables::AppendCommonPatterns(const TskSkinSource& source) {
+  if (!fCommon.Empty())
+    AddCommonPatterns(source);
+}
+
+void TskSkinTables::AppendCommonGeneralData() {
+  if (!fCommon.Empty())
+    AddCommonGeneralData();
+}
+
 void TskSkinTables::LoadPatterns(const TskIniText& options, const TskSkinSource& source) {
   fPatterns.clear();
   for (const std::string& section : options.Sections()) {

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "platform/PictureDecoder.h"
+#include "platform/os/Path.h"
 #include "skin/store/SkinText.h"
 
 namespace {
@@ -68,9 +69,8 @@ int AtLeastOne(int value) {
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> ReadSkinFile(const std::string& path) {
-  std::string portable = path;
-  std::replace(portable.begin(), portable.end(), '\\', '/');
+std::optional<std::string> FindSkinFile(const std::string& path, bool folder) {
+  const std::string portable = os::NativePath(path);
   std::filesystem::path resolved = !portable.empty() && portable[0] == '/' ? "/" : "";
   std::size_t at = 0;
   while (at <= portable.size()) {
@@ -89,9 +89,18 @@ std::optional<std::vector<std::uint8_t>> ReadSkinFile(const std::string& path) {
     resolved = *found;
   }
   std::error_code error;
-  if (!std::filesystem::is_regular_file(resolved, error))
+  const bool kindMatches = folder ? std::filesystem::is_directory(resolved, error)
+                                  : std::filesystem::is_regular_file(resolved, error);
+  if (!kindMatches)
     return std::nullopt;
-  std::ifstream file(resolved, std::ios::binary);
+  return resolved.string();
+}
+
+std::optional<std::vector<std::uint8_t>> ReadSkinFile(const std::string& path) {
+  const std::optional<std::string> resolved = FindSkinFile(path);
+  if (!resolved)
+    return std::nullopt;
+  std::ifstream file(*resolved, std::ios::binary);
   if (!file)
     return std::nullopt;
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),

@@ -31,9 +31,13 @@ using TskFileReader =
 // Turns a colour that may name a system colour (a negative value) into RGB.
 using TskColorResolver = std::function<TColor(TColor)>;
 
-// The default file reader: "\" becomes "/", and a path component that does not exist as written
-// is looked up in its folder without regard to case, as skin files written for a case-blind file
-// system expect.
+// The file (or, with `folder`, the folder) that a skin path names, as a path of this system: the
+// path rules of the port apply (both separators, a drive prefix maps to the drive root), and a
+// path component that does not exist as written is looked up in its folder without regard to
+// case, as skin files written for a case-blind file system expect. Nothing when there is none.
+std::optional<std::string> FindSkinFile(const std::string& path, bool folder = false);
+
+// The default file reader: the whole file that FindSkinFile finds.
 std::optional<std::vector<std::uint8_t>> ReadSkinFile(const std::string& path);
 
 // The default resolver: system colours (0x80000000 | index) take the classic scheme's values;
@@ -72,6 +76,11 @@ class TskSkinTables {
   void LoadPatterns(const TskIniText& options, const TskSkinSource& source);
   void LoadGeneralData(const TskIniText& options);
   void LoadFromOptions(const TskIniText& options, const TskSkinSource& source);
+  // The common sections' entries alone, for a skin whose tables were filled another way (a
+  // stored skin's collections); each does nothing while the common sections are empty.
+  void AppendCommonMasks(const TskSkinSource& source);
+  void AppendCommonPatterns(const TskSkinSource& source);
+  void AppendCommonGeneralData();
   // Releases every table and the master bitmap.
   void Clear();
 
