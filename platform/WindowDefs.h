@@ -11,6 +11,7 @@ struct HMENU__;
 struct HICON__;
 struct HHOOK__;
 struct HINSTANCE__;
+struct HMONITOR__;
 // Window handles encode a slot of the window table and the slot's generation; a handle whose
 // generation no longer matches is stale and every call refuses it.
 using HWND = HWND__*;
@@ -18,6 +19,7 @@ using HMENU = HMENU__*;
 using HICON = HICON__*;
 using HHOOK = HHOOK__*;
 using HINSTANCE = HINSTANCE__*;
+using HMONITOR = HMONITOR__*;
 using ATOM = WORD;
 using LONG_PTR = std::intptr_t;
 
@@ -76,6 +78,17 @@ struct MINMAXINFO {
   TPoint ptMinTrackSize;
   TPoint ptMaxTrackSize;
 };
+
+struct MONITORINFO {
+  DWORD cbSize = sizeof(MONITORINFO);
+  TRect rcMonitor;
+  TRect rcWork;
+  DWORD dwFlags = 0;
+};
+constexpr DWORD MONITOR_DEFAULTTONULL = 0;
+constexpr DWORD MONITOR_DEFAULTTOPRIMARY = 1;
+constexpr DWORD MONITOR_DEFAULTTONEAREST = 2;
+constexpr DWORD MONITORINFOF_PRIMARY = 1;
 
 struct CBT_CREATEWND {
   CREATESTRUCT* lpcs = nullptr;
@@ -466,6 +479,8 @@ constexpr int SM_CXFRAME = 32;
 constexpr int SM_CYFRAME = 33;
 constexpr int SM_CXMINTRACK = 34;
 constexpr int SM_CYMINTRACK = 35;
+constexpr int SM_CXMAXTRACK = 59;
+constexpr int SM_CYMAXTRACK = 60;
 constexpr int SM_CXDOUBLECLK = 36;
 constexpr int SM_CYDOUBLECLK = 37;
 constexpr int SM_CXEDGE = 45;

@@ -149,6 +149,8 @@ void PaintDefaultFrame(HWND hwnd, HDC dc);
 void SetPressedCaptionButton(HWND hwnd, LRESULT button);
 void TrackCaptionButton(HWND hwnd, LRESULT button);
 void ShowSystemMenu(HWND hwnd, TPoint screen);
+// Paints a window's menu bar into its window DC (the default frame calls it).
+void PaintMenuBar(HWND hwnd, HDC dc, const TRect& barRect);
 // The window's system menu has its close item grayed (the close box is then disabled too).
 bool SystemCloseDisabled(HWND hwnd);
 // Draws the standard scroll bars of a window (WS_HSCROLL / WS_VSCROLL) in its window DC.
