@@ -659,8 +659,13 @@ UINT Loop(TRun& run, HWND captureWindow) {
     const bool ncMouse = msg.message >= WM_NCMOUSEMOVE && msg.message <= WM_NCRBUTTONUP + 3;
     TAct act = TAct::None;
     if (mouse || ncMouse) {
-      act = OnMouse(run, ncMouse ? msg.message + (WM_MOUSEMOVE - WM_NCMOUSEMOVE) : msg.message,
-                    &chosen);
+      UINT message = ncMouse ? msg.message + (WM_MOUSEMOVE - WM_NCMOUSEMOVE) : msg.message;
+      // A quick second press is a press like any other to the menu.
+      if (message == WM_LBUTTONDBLCLK)
+        message = WM_LBUTTONDOWN;
+      else if (message == WM_RBUTTONDBLCLK)
+        message = WM_RBUTTONDOWN;
+      act = OnMouse(run, message, &chosen);
     } else if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
       act = OnKey(run, msg.wParam, &chosen);
       TranslateMessage(&msg);  // the characters of the key come as WM_CHAR / WM_SYSCHAR
