@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "WmFixture.h"
 #include "platform/NonClient.h"
 
@@ -352,4 +354,52 @@ TEST_F(WmTest, OneMonitorCoversTheScreenWithItsWorkArea) {
   EXPECT_EQ(MonitorFromWindow(iconic, MONITOR_DEFAULTTONULL), mon);
   DestroyWindow(onScreen);
   EXPECT_EQ(MonitorFromWindow(onScreen, MONITOR_DEFAULTTONEAREST), nullptr);
+}
+
+TEST_F(WmTest, AHeldScrollArrowRepeatsWhileTheCursorStaysOnIt) {
+  HWND h = Top({100, 100, 400, 300}, WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE);
+  SCROLLINFO si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMax = 100;
+  si.nPage = 10;
+  SetScrollInfo(h, SB_VERT, &si, TRUE);
+  const TPoint arrow{388, 288};  // the bottom arrow of the bar inside the 4-pixel frame
+  constexpr std::uintptr_t kGuard = 77;
+  int lines = 0;
+  int releaseAfter = 0;  // lines after which the test acts; 0 = never
+  std::function<void()> act;
+  gHandler = [&](HWND hwnd, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_VSCROLL && LOWORD(w) == SB_LINEDOWN) {
+      SetScrollPos(hwnd, SB_VERT, GetScrollPos(hwnd, SB_VERT) + 1, TRUE);
+      if (++lines == releaseAfter)
+        act();
+      return 0;
+    }
+    if (m == WM_TIMER && w == kGuard) {
+      // The guard ends a press that nothing else ended.
+      KillTimer(hwnd, kGuard);
+      Screen().ButtonUp(arrow.X, arrow.Y);
+      return 0;
+    }
+    return std::nullopt;
+  };
+  // Held on the arrow: the press scrolls once, then repeats until released.
+  releaseAfter = 4;
+  act = [&] { Screen().ButtonUp(arrow.X, arrow.Y); };
+  SetTimer(h, kGuard, 3000, nullptr);
+  Screen().ButtonDown(arrow.X, arrow.Y);
+  Pump();
+  KillTimer(h, kGuard);
+  EXPECT_EQ(lines, 4);
+  EXPECT_EQ(GetScrollPos(h, SB_VERT), 4);
+  EXPECT_EQ(GetCapture(), nullptr);
+  // Moving off the arrow while holding stops the repeat; the guard releases later.
+  lines = 0;
+  releaseAfter = 2;
+  act = [&] { Screen().MouseMove(200, 200); };
+  SetTimer(h, kGuard, 400, nullptr);
+  Screen().ButtonDown(arrow.X, arrow.Y);
+  Pump();
+  EXPECT_EQ(lines, 2);
+  EXPECT_EQ(GetCapture(), nullptr);
 }
