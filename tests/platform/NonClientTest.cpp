@@ -368,10 +368,14 @@ TEST_F(WmTest, AHeldScrollArrowRepeatsWhileTheCursorStaysOnIt) {
   int lines = 0;
   int releaseAfter = 0;  // lines after which the test acts; 0 = never
   std::function<void()> act;
+  UINT guardMs = 0;
   gHandler = [&](HWND hwnd, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
     if (m == WM_VSCROLL && LOWORD(w) == SB_LINEDOWN) {
       SetScrollPos(hwnd, SB_VERT, GetScrollPos(hwnd, SB_VERT) + 1, TRUE);
-      if (++lines == releaseAfter)
+      // The guard starts with the press, so it is due after the first repeat whatever the load.
+      if (++lines == 1)
+        SetTimer(hwnd, kGuard, guardMs, nullptr);
+      if (lines == releaseAfter)
         act();
       return 0;
     }
@@ -386,7 +390,7 @@ TEST_F(WmTest, AHeldScrollArrowRepeatsWhileTheCursorStaysOnIt) {
   // Held on the arrow: the press scrolls once, then repeats until released.
   releaseAfter = 4;
   act = [&] { Screen().ButtonUp(arrow.X, arrow.Y); };
-  SetTimer(h, kGuard, 3000, nullptr);
+  guardMs = 3000;
   Screen().ButtonDown(arrow.X, arrow.Y);
   Pump();
   KillTimer(h, kGuard);
@@ -397,7 +401,7 @@ TEST_F(WmTest, AHeldScrollArrowRepeatsWhileTheCursorStaysOnIt) {
   lines = 0;
   releaseAfter = 2;
   act = [&] { Screen().MouseMove(200, 200); };
-  SetTimer(h, kGuard, 400, nullptr);
+  guardMs = 700;
   Screen().ButtonDown(arrow.X, arrow.Y);
   Pump();
   EXPECT_EQ(lines, 2);
