@@ -1,6 +1,5 @@
 // Project1: the receiver client. The presenter is chosen first (GTK on a display, else
 // headless); then the application runs its two windows.
-#include "app/ApplicationMessagePump.h"
 #include "app/PresenterLoader.h"
 #include "app/TForm1.h"
 #include "app/TForm2.h"
@@ -9,7 +8,6 @@
 int main(int argc, char** argv) {
   InstallProgramPresenter(argc, argv);
   TApplication application(nullptr);
-  TApplicationMessagePump pump;
   Application->Initialize();
   Application->CreateForm(Form1);
   Application->CreateForm(Form2);

@@ -14,7 +14,6 @@
 #include <fstream>
 #include <string>
 
-#include "app/ApplicationMessagePump.h"
 #include "app/PresenterLoader.h"
 #include "app/TForm1.h"
 #include "app/TForm2.h"
@@ -47,7 +46,6 @@ long ResidentKiB() {
 int RunChild(int argc, char** argv) {
   InstallProgramPresenter(argc, argv);
   TApplication application(nullptr);
-  TApplicationMessagePump pump;
   Application->Initialize();
   Application->CreateForm(Form1);
   Application->CreateForm(Form2);

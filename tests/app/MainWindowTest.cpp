@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/ApplicationMessagePump.h"
 #include "app/TForm1.h"
 #include "app/TForm2.h"
 #include "framework/Forms.h"
@@ -66,7 +65,6 @@ class MainWindowTest : public ::testing::Test {
   void Start() {
     WindowManager().Reset();
     fApp = std::make_unique<TApplication>(nullptr);
-    fPump = std::make_unique<TApplicationMessagePump>();
     fApp->Initialize();
     fApp->CreateForm(Form1);
     fApp->CreateForm(Form2);
@@ -77,7 +75,6 @@ class MainWindowTest : public ::testing::Test {
     Pump();
   }
   void Stop() {
-    fPump.reset();
     fApp.reset();
     WindowManager().Reset();
   }
@@ -110,7 +107,6 @@ class MainWindowTest : public ::testing::Test {
   }
 
   std::unique_ptr<TApplication> fApp;
-  std::unique_ptr<TApplicationMessagePump> fPump;
 };
 
 struct TPlacement {

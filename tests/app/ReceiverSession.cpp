@@ -159,7 +159,6 @@ TReceiverSession::TReceiverSession(sim::TSimulatorConfig config) {
   });
 
   fApp = std::make_unique<TApplication>(nullptr);
-  fPump = std::make_unique<TApplicationMessagePump>();
   fApp->Initialize();
   fApp->CreateForm(Form1);
   fApp->CreateForm(Form2);
@@ -194,7 +193,6 @@ TReceiverSession::TReceiverSession(sim::TSimulatorConfig config) {
 TReceiverSession::~TReceiverSession() {
   UnhookWindowsHookEx(fBoxHook);
   fSimulator->Stop();
-  fPump.reset();
   fApp.reset();
   SetBrowserViewFactory(fPreviousFactory);
   SetProgramDirSource(nullptr);

@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "app/ApplicationMessagePump.h"
 #include "app/TForm1.h"
 #include "platform/browser/BrowserView.h"
 #include "tests/platform/os/TempDir.h"
@@ -88,7 +87,6 @@ class TReceiverSession {
   std::shared_ptr<std::vector<std::string>> fNavigations;
   std::vector<TBrowserView*> fViews;
   std::unique_ptr<TApplication> fApp;
-  std::unique_ptr<TApplicationMessagePump> fPump;
   HHOOK fBoxHook = nullptr;
   int fDepth = 0;
   std::vector<TCompletionRecord> fCompletions;

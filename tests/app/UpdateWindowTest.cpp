@@ -14,7 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/ApplicationMessagePump.h"
 #include "app/PlayerLibrary.h"
 #include "app/Sha256.h"
 #include "app/TForm1.h"
@@ -120,14 +119,12 @@ class UpdateWindowTest : public ::testing::Test {
   void Start() {
     WindowManager().Reset();
     fApp = std::make_unique<TApplication>(nullptr);
-    fPump = std::make_unique<TApplicationMessagePump>();
     fApp->Initialize();
     fApp->CreateForm(Form1);
     fApp->CreateForm(Form2);
     SetTimer(fApp->Handle(), 77, 20, &UserTimerProc);
   }
   void Stop() {
-    fPump.reset();
     fApp.reset();
     WindowManager().Reset();
   }
@@ -177,7 +174,6 @@ class UpdateWindowTest : public ::testing::Test {
   }
 
   std::unique_ptr<TApplication> fApp;
-  std::unique_ptr<TApplicationMessagePump> fPump;
 };
 
 }  // namespace
