@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "framework/Actions.h"
 #include "framework/FormReader.h"
+#include "framework/Menus.h"
 #include "platform/Controls/Controls.h"
 
 namespace {
@@ -140,6 +142,24 @@ const TClassInfo& TControl::StaticClassInfo() {
                    {"bdRightToLeftNoAlign", bdRightToLeftNoAlign},
                    {"bdRightToLeftReadingOnly", bdRightToLeftReadingOnly}});
     publish::Bool(i, "ParentBiDiMode", &C::SetParentBiDiMode);
+    publish::Property<C>(i, "Action", [](C& c, const TFormValue& v, TFormReader& r) {
+      const std::string name = v.Text;
+      r.ResolveLater([&c, &r, name] {
+        auto* action = dynamic_cast<TAction*>(r.FindComponent(name));
+        if (!action)
+          throw EReadError("Invalid property value");
+        c.SetAction(action);
+      });
+    });
+    publish::Property<C>(i, "PopupMenu", [](C& c, const TFormValue& v, TFormReader& r) {
+      const std::string name = v.Text;
+      r.ResolveLater([&c, &r, name] {
+        auto* menu = dynamic_cast<TPopupMenu*>(r.FindComponent(name));
+        if (!menu)
+          throw EReadError("Invalid property value");
+        c.SetPopupMenu(menu);
+      });
+    });
     publish::Event(i, "OnClick", &C::OnClick);
     publish::Event(i, "OnMouseDown", &C::OnMouseDown);
     publish::Event(i, "OnMouseUp", &C::OnMouseUp);
@@ -158,6 +178,7 @@ TControl::TControl(TComponent* owner) : TComponent(owner) {
 
 TControl::~TControl() {
   fDestroyingControl = true;
+  fActionLink.reset();
   if (gMouseControl == this)
     gMouseControl = nullptr;
   if (gCapturedControl == this)
@@ -175,6 +196,11 @@ void TControl::SetParent(TWinControl* parent) {
     fParent->RemoveControl(this);
   if (parent)
     parent->InsertControl(this);
+}
+
+void TControl::SetParentComponent(TComponent* parent) {
+  if (auto* windowed = dynamic_cast<TWinControl*>(parent))
+    SetParent(windowed);
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
@@ -558,6 +584,7 @@ void TControl::HandleMouse(TMessage& m) {
       break;
     case WM_RBUTTONUP:
       MouseUp(mbRight, shift, x, y);
+      DoContextPopup({x, y});
       break;
     case WM_MBUTTONDOWN:
       MouseDown(mbMiddle, shift, x, y);
@@ -571,8 +598,68 @@ void TControl::HandleMouse(TMessage& m) {
 }
 
 void TControl::Click() {
-  if (OnClick)
+  if (OnClick) {
     OnClick(this);
+  } else if (fActionLink) {
+    fActionLink->Execute();
+  }
+}
+
+namespace {
+
+class TControlActionLink : public TActionLink {
+ public:
+  explicit TControlActionLink(TControl& control) : fControl(control) {}
+  void SetCaption(const std::string& v) override { fControl.SetCaption(v); }
+  void SetEnabled(bool v) override { fControl.SetEnabled(v); }
+  void SetVisible(bool v) override { fControl.SetVisible(v); }
+  void SetHint(const std::string& v) override { fControl.SetHint(v); }
+
+ private:
+  TControl& fControl;
+};
+
+}  // namespace
+
+TAction* TControl::Action() const {
+  return fActionLink ? fActionLink->Action() : nullptr;
+}
+
+void TControl::SetAction(TAction* action) {
+  if (!action) {
+    fActionLink.reset();
+    return;
+  }
+  if (!fActionLink)
+    fActionLink = std::make_unique<TControlActionLink>(*this);
+  fActionLink->SetAction(action);
+}
+
+void TControl::SetPopupMenu(TPopupMenu* menu) {
+  if (fPopupMenu)
+    fPopupMenu->RemoveFreeNotification(this);
+  fPopupMenu = menu;
+  if (fPopupMenu)
+    fPopupMenu->FreeNotification(this);
+}
+
+void TControl::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation == opRemove && component == fPopupMenu)
+    fPopupMenu = nullptr;
+}
+
+// A right click pops up the control's menu, or the nearest parent's.
+bool TControl::DoContextPopup(TPoint client) {
+  for (TControl* c = this; c; c = c->fParent) {
+    if (c->fPopupMenu && c->fPopupMenu->AutoPopup()) {
+      const TPoint at = ClientToScreen(client);
+      c->fPopupMenu->SetPopupComponent(this);
+      c->fPopupMenu->Popup(at.X, at.Y);
+      return true;
+    }
+  }
+  return false;
 }
 
 void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {

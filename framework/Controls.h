@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,9 @@ enum TControlStateFlag : unsigned {
 
 class TWinControl;
 class TControl;
+class TAction;
+class TActionLink;
+class TPopupMenu;
 
 // Size limits of a control; 0 means no limit. A change re-applies them to the control at once.
 class TSizeConstraints : public TPersistent {
@@ -149,6 +153,7 @@ class TControl : public TComponent {
 
   TWinControl* Parent() const { return fParent; }
   virtual void SetParent(TWinControl* parent);
+  void SetParentComponent(TComponent* parent) override;
 
   int Left() const { return fLeft; }
   int Top() const { return fTop; }
@@ -206,6 +211,14 @@ class TControl : public TComponent {
   TSizeConstraints& Constraints() { return fConstraints; }
   // Right-to-left reading: the mode, whether text reads right to left, and the DT_ flags that
   // a text painter adds for it (DT_RTLREADING, and DT_RIGHT for the aligned modes).
+  // The linked action: its caption, enabled state, visibility and hint become the control's,
+  // and a click without an own OnClick executes it.
+  TAction* Action() const;
+  void SetAction(TAction* action);
+  // The menu a right click on the control pops up (the nearest parent's when this one has
+  // none).
+  TPopupMenu* PopupMenu() const { return fPopupMenu; }
+  void SetPopupMenu(TPopupMenu* menu);
   TBiDiMode BiDiMode() const { return fBiDiMode; }
   void SetBiDiMode(TBiDiMode mode);
   bool ParentBiDiMode() const { return fParentBiDiMode; }
@@ -254,6 +267,9 @@ class TControl : public TComponent {
   void ParentShowHintChanged();
   void ShowHintChanged();
   void ParentBiDiModeChanged();
+  void Notification(TComponent* component, TOperation operation) override;
+  // Pops up the menu of the control or of its nearest parent that has one; false when none.
+  bool DoContextPopup(TPoint client);
   // Records the anchor distances from the current bounds and the parent's client size.
   void UpdateAnchorRules();
   // Moves or sizes the control by its anchors for the parent's current client size.
@@ -291,6 +307,8 @@ class TControl : public TComponent {
   TSizeConstraints fConstraints{*this};
   TBiDiMode fBiDiMode = bdLeftToRight;
   bool fParentBiDiMode = true;
+  std::unique_ptr<TActionLink> fActionLink;
+  TPopupMenu* fPopupMenu = nullptr;
   unsigned fControlStyle = csCaptureMouse | csClickEvents | csSetCaption;
   unsigned fControlState = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/FormReader.h"
+#include "framework/Menus.h"
 #include "framework/StdCtrls.h"
 #include "platform/Controls/Controls.h"
 #include "platform/NonClient.h"
@@ -64,6 +65,15 @@ const TClassInfo& TCustomForm::StaticClassInfo() {
         {{"wsNormal", wsNormal}, {"wsMinimized", wsMinimized}, {"wsMaximized", wsMaximized}});
     // Design-time facts the form data carries; the layout is in pixels already.
     publish::Int(i, "PixelsPerInch", &C::SetPixelsPerInch);
+    publish::Property<C>(i, "Menu", [](C& c, const TFormValue& v, TFormReader& r) {
+      const std::string name = v.Text;
+      r.ResolveLater([&c, &r, name] {
+        auto* menu = dynamic_cast<TMainMenu*>(r.FindComponent(name));
+        if (!menu)
+          throw EReadError("Invalid property value");
+        c.SetMenu(menu);
+      });
+    });
     publish::Int(i, "TextHeight", &C::SetTextHeight);
     publish::Event(i, "OnCreate", &C::OnCreate);
     publish::Event(i, "OnDestroy", &C::OnDestroy);
@@ -473,8 +483,53 @@ bool TCustomForm::DialogKey(WPARAM key) {
   return true;
 }
 
+void TCustomForm::SetMenu(TMainMenu* menu) {
+  if (menu == fMenu)
+    return;
+  if (fMenu) {
+    fMenu->fWindow = nullptr;
+    fMenu->RemoveFreeNotification(this);
+  }
+  fMenu = menu;
+  if (fMenu) {
+    fMenu->fWindow = this;
+    fMenu->FreeNotification(this);
+  }
+}
+
+void TCustomForm::Notification(TComponent* component, TOperation operation) {
+  TCustomControl::Notification(component, operation);
+  if (operation == opRemove && component == fMenu)
+    fMenu = nullptr;
+}
+
+bool TCustomForm::IsShortCut(int key, TShiftState shift) {
+  return fMenu && fMenu->IsShortCut(ShortCut(key, shift));
+}
+
 void TCustomForm::WndProc(TMessage& m) {
   switch (m.Msg) {
+    case WM_COMMAND:
+      // From a menu (no control window): the bar's or a popup's item.
+      if (m.LParam == 0 && fMenu && fMenu->DispatchCommand(static_cast<UINT>(m.WParam & 0xFFFF))) {
+        m.Result = 0;
+        return;
+      }
+      break;
+    case WM_MEASUREITEM:
+      if (auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(m.LParam);
+          measure && measure->CtlType == ODT_MENU && fMenu && fMenu->MeasureItem(*measure)) {
+        m.Result = TRUE;
+        return;
+      }
+      break;
+    case WM_DRAWITEM:
+      if (auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(m.LParam);
+          draw && draw->CtlType == ODT_MENU && fMenu && fMenu->DrawItem(*draw)) {
+        m.Result = TRUE;
+        return;
+      }
+      break;
     case CM_DIALOGKEY:
       m.Result = DialogKey(m.WParam) ? 1 : 0;
       return;
@@ -732,6 +787,28 @@ bool TApplication::ProcessMessage() {
   }
   if (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN)
     CancelHint();
+  if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
+    // Menu short cuts of the form that holds the focus come before the focused control.
+    TControl* top = TWinControl::FindControl(msg.hwnd);
+    while (top && top->Parent())
+      top = top->Parent();
+    if (auto* form = dynamic_cast<TCustomForm*>(top); form && form->Menu()) {
+      TShiftState shift = 0;
+      if (GetKeyState(VK_SHIFT) < 0)
+        shift |= ssShift;
+      if (GetKeyState(VK_CONTROL) < 0)
+        shift |= ssCtrl;
+      if (GetKeyState(VK_MENU) < 0 || msg.message == WM_SYSKEYDOWN)
+        shift |= ssAlt;
+      try {
+        if (form->IsShortCut(static_cast<int>(msg.wParam), shift))
+          return true;
+      } catch (...) {
+        HandleException(std::current_exception());
+        return true;
+      }
+    }
+  }
   if (msg.message == WM_KEYDOWN &&
       (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE || msg.wParam == VK_TAB)) {
     // Navigation keys go to the form first unless the focused window wants them itself.

@@ -12,6 +12,8 @@
 
 #include "framework/Controls.h"
 
+class TMainMenu;
+
 enum TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8 };
 using TBorderIcons = unsigned;
@@ -61,6 +63,12 @@ class TCustomForm : public TCustomControl {
   int TextHeight() const { return fTextHeight; }
   void SetTextHeight(int value) { fTextHeight = value; }
   bool Modal() const { return fModal; }
+  // The menu bar: its commands, owner-drawn items and short cuts go through this form.
+  TMainMenu* Menu() const { return fMenu; }
+  void SetMenu(TMainMenu* menu);
+  // Runs the menu item with this short cut (enabled and visible, in the form's menu); true
+  // when one ran.
+  bool IsShortCut(int key, TShiftState shift);
   TRect ClientRect() const override;
 
   void Show();
@@ -114,6 +122,10 @@ class TCustomForm : public TCustomControl {
   bool fPlaced = false;
   int fPixelsPerInch = 96;
   int fTextHeight = 13;
+  TMainMenu* fMenu = nullptr;
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override;
 };
 
 class TForm : public TCustomForm {

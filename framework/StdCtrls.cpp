@@ -5,6 +5,7 @@
 
 #include "framework/FormReader.h"
 #include "framework/Forms.h"
+#include "framework/Menus.h"
 #include "platform/Controls/Controls.h"
 
 namespace {
@@ -849,6 +850,7 @@ void RegisterStandardClasses() {
     TImage::StaticClassInfo();
     TStatusBar::StaticClassInfo();
     TTimer::StaticClassInfo();
+    RegisterMenuClasses();
     return true;
   }();
   (void)done;
