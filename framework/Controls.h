@@ -329,10 +329,40 @@ struct TCreateParams {
   UINT ClassStyle = CS_DBLCLKS;
 };
 
+enum TBevelKind { bkNone, bkTile, bkSoft, bkFlat };
+enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+enum TBevelEdge : unsigned { beLeft = 1, beTop = 2, beRight = 4, beBottom = 8 };
+using TBevelEdges = unsigned;
+
 class TWinControl : public TControl {
   P1_DECLARE_CLASS()
 
  public:
+  // The sunken three-dimensional look of native fields (else a flat one-pixel border); taken
+  // from the parent while ParentCtl3D. A change recreates the window.
+  bool Ctl3D() const { return fCtl3D; }
+  void SetCtl3D(bool on);
+  bool ParentCtl3D() const { return fParentCtl3D; }
+  void SetParentCtl3D(bool on);
+  // A band inside the window's frame, in the control's colour, that the client area leaves
+  // out; bevels (when BevelKind is not bkNone) lie between the frame and that band, BevelWidth
+  // pixels for each of BevelOuter and BevelInner that is not bvNone, on the BevelEdges sides.
+  int BorderWidth() const { return fBorderWidth; }
+  void SetBorderWidth(int width);
+  TBevelKind BevelKind() const { return fBevelKind; }
+  void SetBevelKind(TBevelKind kind);
+  TBevelCut BevelInner() const { return fBevelInner; }
+  void SetBevelInner(TBevelCut cut);
+  TBevelCut BevelOuter() const { return fBevelOuter; }
+  void SetBevelOuter(TBevelCut cut);
+  int BevelWidth() const { return fBevelWidth; }
+  void SetBevelWidth(int width);
+  TBevelEdges BevelEdges() const { return fBevelEdges; }
+  void SetBevelEdges(TBevelEdges edges);
+  // The width that border and bevels take from each side (0 on sides without a bevel edge
+  // count only the border).
+  TRect BorderExtent() const;
+
   explicit TWinControl(TComponent* owner);
   ~TWinControl() override;
 
@@ -412,6 +442,17 @@ class TWinControl : public TControl {
   void SyncBoundsFromWindow();
   void ApplyBounds(int left, int top, int width, int height, bool resized);
 
+  void FrameChanged();
+  void PaintBorderAndBevels();
+  void ParentCtl3DChanged();
+  bool fCtl3D = true;
+  bool fParentCtl3D = true;
+  int fBorderWidth = 0;
+  TBevelKind fBevelKind = bkNone;
+  TBevelCut fBevelInner = bvRaised;
+  TBevelCut fBevelOuter = bvLowered;
+  int fBevelWidth = 1;
+  TBevelEdges fBevelEdges = beLeft | beTop | beRight | beBottom;
   std::vector<TControl*> fControls;
   std::vector<TWinControl*> fTabList;
   bool fTabStop = false;

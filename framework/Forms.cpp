@@ -65,6 +65,14 @@ const TClassInfo& TCustomForm::StaticClassInfo() {
         {{"wsNormal", wsNormal}, {"wsMinimized", wsMinimized}, {"wsMaximized", wsMaximized}});
     // Design-time facts the form data carries; the layout is in pixels already.
     publish::Int(i, "PixelsPerInch", &C::SetPixelsPerInch);
+    publish::Bool(i, "AlphaBlend", &C::SetAlphaBlend);
+    publish::Int(i, "AlphaBlendValue", &C::SetAlphaBlendValue);
+    publish::Property<C>(i, "Icon.Data", [](C& c, const TFormValue& v, TFormReader&) {
+      if (v.Kind != TFormValueKind::kBinary)
+        throw EReadError("Invalid property value");
+      c.Icon().LoadFromBytes(std::span<const std::uint8_t>(
+          reinterpret_cast<const std::uint8_t*>(v.Text.data()), v.Text.size()));
+    });
     publish::Property<C>(i, "Menu", [](C& c, const TFormValue& v, TFormReader& r) {
       const std::string name = v.Text;
       r.ResolveLater([&c, &r, name] {
@@ -90,6 +98,7 @@ const TClassInfo& TCustomForm::StaticClassInfo() {
 }
 
 TCustomForm::TCustomForm(TComponent* owner) : TCustomControl(owner) {
+  fIcon.OnChange = [this] { ApplyIcon(); };
   SetVisible(false);
   SetControlStyle(ControlStyle() | csAcceptsControls);
   SetParentFont(false);
@@ -216,6 +225,50 @@ void TCustomForm::CreateHandleDone() {
   if (fFormStyle == fsStayOnTop) {
     SetWindowPos(fHandle, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
+  ApplyIcon();
+  ApplyAlphaBlend();
+}
+
+void TCustomForm::ApplyIcon() {
+  if (!HandleAllocated())
+    return;
+  // The frame asks for the icon (WM_GETICON) when it paints the caption.
+  RedrawWindow(fHandle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+}
+
+HICON TCustomForm::CurrentIcon() {
+  HICON icon = fIcon.Handle();
+  if (!icon && Application)
+    icon = Application->Icon().Handle();
+  return icon;
+}
+
+void TCustomForm::SetAlphaBlend(bool on) {
+  if (on == fAlphaBlend)
+    return;
+  fAlphaBlend = on;
+  ApplyAlphaBlend();
+}
+
+void TCustomForm::SetAlphaBlendValue(int value) {
+  value = std::clamp(value, 0, 255);
+  if (value == fAlphaBlendValue)
+    return;
+  fAlphaBlendValue = value;
+  ApplyAlphaBlend();
+}
+
+void TCustomForm::ApplyAlphaBlend() {
+  if (!HandleAllocated())
+    return;
+  const LONG ex = GetWindowLong(fHandle, GWL_EXSTYLE);
+  if (fAlphaBlend) {
+    if (!(ex & WS_EX_LAYERED))
+      SetWindowLong(fHandle, GWL_EXSTYLE, ex | static_cast<LONG>(WS_EX_LAYERED));
+    SetLayeredWindowAttributes(fHandle, 0, static_cast<BYTE>(fAlphaBlendValue), LWA_ALPHA);
+  } else if (ex & WS_EX_LAYERED) {
+    SetWindowLong(fHandle, GWL_EXSTYLE, ex & ~static_cast<LONG>(WS_EX_LAYERED));
+  }
 }
 
 TRect TCustomForm::ClientRect() const {
@@ -225,7 +278,9 @@ TRect TCustomForm::ClientRect() const {
   TCreateParams p;
   const_cast<TCustomForm*>(this)->CreateParams(p);
   const TFrameLayout layout = ComputeFrameLayout(p.Style, p.ExStyle, Width(), Height());
-  return {0, 0, layout.client.Width(), layout.client.Height()};
+  const TRect extent = BorderExtent();
+  return {0, 0, std::max(layout.client.Width() - extent.Left - extent.Right, 0),
+          std::max(layout.client.Height() - extent.Top - extent.Bottom, 0)};
 }
 
 void TCustomForm::Paint() {
@@ -466,10 +521,10 @@ bool TCustomForm::DialogKey(WPARAM key) {
   }
   TButton* button = nullptr;
   if (key == VK_RETURN) {
-    // A focused button is pressed by its own key handling; otherwise the default button.
-    if (dynamic_cast<TButton*>(TWinControl::FindControl(GetFocus())))
-      return false;
-    button = FindButton(this, [](TButton& b) { return b.Default(); });
+    // A focused button is the one Enter presses; otherwise the default button.
+    button = dynamic_cast<TButton*>(TWinControl::FindControl(GetFocus()));
+    if (!button)
+      button = FindButton(this, [](TButton& b) { return b.Default(); });
   } else if (key == VK_ESCAPE) {
     button = FindButton(this, [](TButton& b) { return b.Cancel(); });
     if (!button && fModal) {
@@ -509,6 +564,12 @@ bool TCustomForm::IsShortCut(int key, TShiftState shift) {
 
 void TCustomForm::WndProc(TMessage& m) {
   switch (m.Msg) {
+    case WM_GETICON:
+      if (HICON icon = CurrentIcon()) {
+        m.Result = reinterpret_cast<LRESULT>(icon);
+        return;
+      }
+      break;
     case WM_COMMAND:
       // From a menu (no control window): the bar's or a popup's item.
       if (m.LParam == 0 && fMenu && fMenu->DispatchCommand(static_cast<UINT>(m.WParam & 0xFFFF))) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/Controls.h"
+#include "framework/Picture.h"
 
 class TMainMenu;
 
@@ -65,6 +66,13 @@ class TCustomForm : public TCustomControl {
   bool Modal() const { return fModal; }
   // The menu bar: its commands, owner-drawn items and short cuts go through this form.
   TMainMenu* Menu() const { return fMenu; }
+  // The caption icon; an empty one means the application's.
+  TIcon& Icon() { return fIcon; }
+  // A layered window drawn at AlphaBlendValue (0 transparent .. 255 opaque) while AlphaBlend.
+  bool AlphaBlend() const { return fAlphaBlend; }
+  void SetAlphaBlend(bool on);
+  int AlphaBlendValue() const { return fAlphaBlendValue; }
+  void SetAlphaBlendValue(int value);
   void SetMenu(TMainMenu* menu);
   // Runs the menu item with this short cut (enabled and visible, in the form's menu); true
   // when one ran.
@@ -123,6 +131,13 @@ class TCustomForm : public TCustomControl {
   int fPixelsPerInch = 96;
   int fTextHeight = 13;
   TMainMenu* fMenu = nullptr;
+  TIcon fIcon;
+  bool fAlphaBlend = false;
+  int fAlphaBlendValue = 255;
+  void ApplyIcon();
+  HICON CurrentIcon();
+  void ApplyAlphaBlend();
+  friend class TApplication;
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
@@ -220,6 +235,8 @@ class TApplication : public TComponent {
   void SetShowMainForm(bool on) { fShowMainForm = on; }
   TCustomForm* ActiveForm() const { return fActiveForm; }
   void Minimize();
+  // The icon of every form without one of its own.
+  TIcon& Icon() { return fIcon; }
 
   bool ShowHint() const { return fShowHint; }
   void SetShowHint(bool on);
@@ -258,6 +275,7 @@ class TApplication : public TComponent {
   std::uintptr_t fHintTimer = 0;
   bool fHintShowing = false;
   bool fInitialized = false;
+  TIcon fIcon;
   friend void RegisterApplicationExtension(TApplicationExtension extension);
   void InstallExtensions();
   void UninstallExtensions();

@@ -101,7 +101,11 @@ void TEdit::CreateParams(TCreateParams& p) {
     p.Style |= ES_PASSWORD;
   if (fReadOnly)
     p.Style |= ES_READONLY;
-  p.ExStyle |= WS_EX_CLIENTEDGE;
+  // The sunken 2-pixel edge, or a flat 1-pixel line without Ctl3D.
+  if (Ctl3D())
+    p.ExStyle |= WS_EX_CLIENTEDGE;
+  else
+    p.Style |= WS_BORDER;
 }
 
 void TEdit::CreateHandleDone() {
