@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include <fontconfig/fontconfig.h>
+
 #include "framework/FormReader.h"
 #include "framework/Menus.h"
 #include "framework/StdCtrls.h"
+#include "framework/SysUtils.h"
 #include "platform/Controls/Controls.h"
 #include "platform/NonClient.h"
 #include "platform/os/Path.h"
@@ -1027,6 +1030,34 @@ TScreen::TScreen(TComponent* owner) : TComponent(owner) {
   fMenuFont.SetName("Segoe UI");
   fHintFont.SetName("Segoe UI");
   fHintFont.SetColor(clInfoText);
+}
+
+const std::vector<std::string>& TScreen::Fonts() {
+  if (fFontsListed)
+    return fFonts;
+  fFontsListed = true;
+  FcPattern* pattern = FcPatternCreate();
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* set = FcFontList(nullptr, pattern, objects);
+  if (set) {
+    for (int i = 0; i < set->nfont; ++i) {
+      FcChar8* family = nullptr;
+      // A font may carry several family names (localised ones); the first is its own.
+      if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family)
+        fFonts.emplace_back(reinterpret_cast<const char*>(family));
+    }
+    FcFontSetDestroy(set);
+  }
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  auto less = [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; };
+  std::sort(fFonts.begin(), fFonts.end(), less);
+  fFonts.erase(std::unique(fFonts.begin(), fFonts.end(),
+                           [](const std::string& a, const std::string& b) {
+                             return CompareText(a, b) == 0;
+                           }),
+               fFonts.end());
+  return fFonts;
 }
 
 TCustomForm* TScreen::ActiveForm() const {

@@ -294,6 +294,8 @@ class TScreen : public TComponent {
   TRect WorkAreaRect() const;
   int Width() const { return DesktopRect().Width(); }
   int Height() const { return DesktopRect().Height(); }
+  // The installed font families, sorted without regard to case, each once.
+  const std::vector<std::string>& Fonts();
   TFont& MenuFont() { return fMenuFont; }
   TFont& HintFont() { return fHintFont; }
 
@@ -302,6 +304,8 @@ class TScreen : public TComponent {
   std::vector<TCustomForm*> fForms;
   TFont fMenuFont;
   TFont fHintFont;
+  std::vector<std::string> fFonts;
+  bool fFontsListed = false;
 };
 
 // Work that a layer above the framework attaches to the application object, so that the

@@ -1,11 +1,13 @@
 // Layout rules of controls: anchors, size constraints, right-to-left reading, and the
 // properties children take from their parent.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "FrameworkFixture.h"
 #include "framework/FormReader.h"
 #include "framework/StdCtrls.h"
+#include "framework/SysUtils.h"
 #include "platform/PngCodec.h"
 
 namespace {
@@ -294,6 +296,14 @@ TEST_F(FrameworkTest, AlphaBlendedFormsAreLayeredAndTheIconComesFromFormOrApplic
   GetWindowRect(form->Handle(), &wr);
   EXPECT_GT(CountPixels(Screen(), {wr.Left, wr.Top, wr.Left + 30, wr.Top + 25}, ColorToRGB(clRed)),
             100);  // drawn in the caption
+}
+
+TEST_F(FrameworkTest, ScreenListsTheInstalledFontFamiliesOnceEachInOrder) {
+  const std::vector<std::string>& fonts = ::Screen->Fonts();
+  ASSERT_FALSE(fonts.empty());
+  EXPECT_NE(std::find(fonts.begin(), fonts.end(), "DejaVu Sans"), fonts.end());
+  for (std::size_t i = 1; i < fonts.size(); ++i)
+    EXPECT_LT(CompareText(fonts[i - 1], fonts[i]), 0) << fonts[i - 1] << " / " << fonts[i];
 }
 
 }  // namespace
