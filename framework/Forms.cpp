@@ -112,6 +112,8 @@ TCustomForm::TCustomForm(TComponent* owner) : TCustomControl(owner) {
 
 TCustomForm::~TCustomForm() {
   MarkDestroying();
+  // The menu may outlive this part of the form while the owned components go.
+  SetMenu(nullptr);
   if (OnDestroy && fCreated) {
     try {
       OnDestroy(this);
