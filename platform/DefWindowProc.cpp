@@ -57,6 +57,14 @@ LRESULT NcButtonDown(HWND hwnd, WPARAM hit, LPARAM lParam) {
     case HTSYSMENU:
       wm::Send(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + HTSYSMENU, lParam);
       return 0;
+    case HTMENU: {
+      TWindow* top = wm::TopLevelOf(hwnd);
+      if (top && top->handle != m.active)
+        wm::Activate(top->handle, true);
+      if (m.Find(hwnd))
+        wm::Send(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU + HTMENU, lParam);
+      return 0;
+    }
     case HTVSCROLL:
     case HTHSCROLL:
       wm::TrackStandardScrollBar(hwnd, code == HTVSCROLL,
@@ -91,7 +99,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
       TRect* r = wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0]
                         : reinterpret_cast<TRect*>(lParam);
-      *r = wm::DefaultClientRect(w->style, w->exStyle, *r, wm::IsTopLevel(*w));
+      *r = wm::DefaultClientRect(w->style, w->exStyle, *r, wm::IsTopLevel(*w),
+                                 wm::MenuBarHeight(hwnd));
       return 0;
     }
     case WM_NCHITTEST:
@@ -163,12 +172,16 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam == static_cast<WPARAM>(VK_F4) && (lParam & (LPARAM{1} << 29))) {
         if (TWindow* top = wm::TopLevelOf(hwnd))
           wm::Send(top->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+      } else if (wParam == static_cast<WPARAM>(VK_F10)) {
+        if (TWindow* top = wm::TopLevelOf(hwnd))
+          wm::Send(top->handle, WM_SYSCOMMAND, SC_KEYMENU, 0);
       }
       return 0;
     case WM_SYSCHAR:
-      if (wParam == ' ' && (lParam & (LPARAM{1} << 29))) {
+      // Alt+Space opens the window menu, Alt+letter the menu-bar item with that mnemonic.
+      if (lParam & (LPARAM{1} << 29)) {
         if (TWindow* top = wm::TopLevelOf(hwnd))
-          wm::Send(top->handle, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+          wm::Send(top->handle, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam & 0xFF));
       }
       return 0;
     case WM_WINDOWPOSCHANGED:

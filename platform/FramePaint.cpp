@@ -397,7 +397,7 @@ void PaintDefaultFrame(HWND hwnd, HDC dc) {
     return;
   const int width = w->rect.Width();
   const int height = w->rect.Height();
-  const TFrameLayout l = ComputeFrameLayout(w->style, w->exStyle, width, height);
+  const TFrameLayout l = FrameLayoutOf(*w);
   const bool active = w->ncActive;
   const TColor face = GetSysColor(COLOR_BTNFACE);
 
@@ -466,6 +466,11 @@ void PaintDefaultFrame(HWND hwnd, HDC dc) {
     DrawCaptionButton(dc, l.minimize, HTMINBUTTON, pressed == HTMINBUTTON, l.minimizeEnabled,
                       zoomed);
     DrawCaptionButton(dc, l.help, HTHELP, pressed == HTHELP, true, zoomed);
+  }
+  if (!l.menuBar.IsEmpty()) {
+    PaintMenuBar(hwnd, dc, l.menuBar);
+    if ((w = m.Find(hwnd)) == nullptr)
+      return;
   }
   if (l.clientEdge) {
     TRect e = l.inner;

@@ -280,6 +280,14 @@ void THeadlessScreen::TypeText(const std::string& text) {
   }
 }
 
+void THeadlessScreen::SwitchToOtherProgram() {
+  Run([] { wm::SwitchToOtherProgram(); });
+}
+
+void THeadlessScreen::ReturnFromOtherProgram() {
+  Run([] { wm::ReturnFromOtherProgram(); });
+}
+
 void THeadlessScreen::Run(std::function<void()> step) {
   TInputEvent e;
   e.kind = TInputEvent::TKind::Callback;

@@ -46,6 +46,10 @@ class THeadlessScreen : public TPresenter {
   void KeyPress(int virtualKey, char character = 0);
   // Types text byte by byte: letters, digits and punctuation with their virtual keys.
   void TypeText(const std::string& text);
+  // The user switches to another program and back (queued like input): activation leaves
+  // the program and returns to the window that had it.
+  void SwitchToOtherProgram();
+  void ReturnFromOtherProgram();
   // Runs on the user-interface thread when a loop reaches this point of the input, after the
   // windows waiting for WM_PAINT have painted: lets a test look at the screen while a modal
   // loop runs.

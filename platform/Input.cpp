@@ -124,6 +124,13 @@ void Activate(HWND hwnd, bool byMouse, bool setFocus) {
     return;
   if (!m.Find(h))
     return;
+  // Activation coming from another program (none of ours was active) first tells every
+  // top-level window that the program is active again.
+  if (!prev) {
+    SendActivateApp(true);
+    if (!m.Find(h) || m.active)
+      return;
+  }
   if (prev) {
     Send(prev, WM_NCACTIVATE, 0, 0);
     TWindow* pw = m.Find(prev);
@@ -178,14 +185,73 @@ void ActivateSomethingElse(HWND leaving) {
     Activate(next, false);
     return;
   }
-  // Nothing left to activate: the leaving window just loses activation and focus.
+  // Nothing left to activate: activation passes to another program.
   m.active = nullptr;
   if (m.Find(leaving)) {
     Send(leaving, WM_NCACTIVATE, 0, 0);
     Send(leaving, WM_ACTIVATE, MAKELONG(WA_INACTIVE, 0), 0);
   }
-  if (m.focus)
+  if (!m.active)
+    SendActivateApp(false);
+  if (m.focus && !m.active)
     SetFocus(nullptr);
+}
+
+void SendActivateApp(bool active) {
+  auto& m = WindowManager();
+  const std::vector<HWND> tops = m.TopLevels();  // handlers may create or destroy windows
+  for (HWND t : tops) {
+    TWindow* tw = m.Find(t);
+    if (tw && !tw->destroying)
+      Send(t, WM_ACTIVATEAPP, active ? 1 : 0, 0);
+  }
+}
+
+void SwitchToOtherProgram() {
+  auto& m = WindowManager();
+  const HWND leaving = m.Find(m.active) ? m.active : nullptr;
+  if (!leaving)
+    return;
+  m.appLastActive = leaving;
+  m.appLastFocus = m.focus;
+  m.active = nullptr;
+  Send(leaving, WM_NCACTIVATE, 0, 0);
+  if (m.Find(leaving))
+    Send(leaving, WM_ACTIVATE, MAKELONG(WA_INACTIVE, 0), 0);
+  if (m.active)
+    return;  // a handler activated one of our windows again
+  SendActivateApp(false);
+  if (m.focus && !m.active)
+    SetFocus(nullptr);
+}
+
+void ReturnFromOtherProgram() {
+  auto& m = WindowManager();
+  if (m.active)
+    return;
+  HWND target = m.appLastActive;
+  TWindow* tw = m.Find(target);
+  if (!tw || !(tw->style & WS_VISIBLE) || (tw->style & WS_DISABLED)) {
+    target = nullptr;
+    for (HWND t : m.TopLevels()) {
+      TWindow* c = m.Find(t);
+      if (c && (c->style & WS_VISIBLE) && !(c->style & (WS_DISABLED | WS_CHILD)) &&
+          !(c->exStyle & WS_EX_NOACTIVATE) && c->cls->name != "#32768") {
+        target = t;
+        break;
+      }
+    }
+  }
+  if (!target)
+    return;
+  const HWND focus = m.appLastFocus;
+  m.appLastActive = m.appLastFocus = nullptr;
+  Activate(target, false);
+  // The focus comes back to where it was, unless a handler placed it elsewhere than the
+  // default (the window itself).
+  if (m.active == target && (!m.focus || m.focus == target) && focus != m.focus && m.Find(focus) &&
+      InTree(target, focus))
+    SetFocus(focus);
 }
 
 void WindowDestroyed(HWND hwnd) {

@@ -22,6 +22,17 @@ constexpr UINT MF_OWNERDRAW = 0x0100;
 constexpr UINT MF_BYPOSITION = 0x0400;
 constexpr UINT MF_SEPARATOR = 0x0800;
 constexpr UINT MF_DEFAULT = 0x1000;
+constexpr UINT MF_SYSMENU = 0x2000;
+constexpr UINT MF_MOUSESELECT = 0x8000;
+
+// WM_MENUCHAR: a key that matches no mnemonic of the open menu. wParam = MAKEWPARAM(character,
+// MF_POPUP or MF_SYSMENU), lParam = the menu. The answer's high word says what to do with the
+// item in its low word.
+constexpr UINT WM_MENUCHAR = 0x0120;
+constexpr LRESULT MNC_IGNORE = 0;
+constexpr LRESULT MNC_CLOSE = 1;
+constexpr LRESULT MNC_EXECUTE = 2;
+constexpr LRESULT MNC_SELECT = 3;
 
 constexpr UINT TPM_LEFTALIGN = 0x0000;
 constexpr UINT TPM_RIGHTBUTTON = 0x0002;
@@ -84,7 +95,16 @@ BOOL SetMenuDefaultItem(HMENU menu, UINT item, UINT byPosition);
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
                     const TRect* reserved2);
 BOOL EndMenu();
-// Screen rectangle of an item of a menu that is open right now.
+// Screen rectangle of an item (by position) of a popup menu that is open right now, or of an
+// item of hwnd's menu bar.
 BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT item, TRect* rect);
+
+// The menu bar of a top-level window, in its non-client area under the caption (SM_CYMENU
+// high). SetMenu recomputes the frame; the window does not own the menu: the caller destroys it
+// after replacing it. Child windows have no menu bar (SetMenu fails).
+BOOL SetMenu(HWND hwnd, HMENU menu);
+HMENU GetMenu(HWND hwnd);
+// Repaints the menu bar after its items changed.
+BOOL DrawMenuBar(HWND hwnd);
 // The window's own copy of the system menu; revert = TRUE drops the copy and returns null.
 HMENU GetSystemMenu(HWND hwnd, BOOL revert);

@@ -72,6 +72,10 @@ int GetSystemMetrics(int index) {
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK:
       return 4;
+    case SM_CXMAXTRACK:
+      return screen.Width() + 12;
+    case SM_CYMAXTRACK:
+      return screen.Height() + 12;
     case SM_CMONITORS:
       return 1;
     default:
@@ -86,7 +90,51 @@ BOOL SystemParametersInfoWorkArea(TRect* workArea) {
   return 1;
 }
 
-TFrameLayout ComputeFrameLayout(DWORD style, DWORD exStyle, int width, int height) {
+namespace {
+// The one monitor's handle: any fixed non-null value that no other handle table hands out.
+HMONITOR const kMonitor = reinterpret_cast<HMONITOR>(static_cast<std::uintptr_t>(0x4D4F4E31));
+
+HMONITOR MonitorOrDefault(bool onScreen, DWORD flags) {
+  if (onScreen || flags == MONITOR_DEFAULTTOPRIMARY || flags == MONITOR_DEFAULTTONEAREST)
+    return kMonitor;
+  return nullptr;
+}
+}  // namespace
+
+HMONITOR MonitorFromPoint(TPoint point, DWORD flags) {
+  return MonitorOrDefault(WindowManager().Presenter().ScreenRect().Contains(point), flags);
+}
+
+HMONITOR MonitorFromRect(const TRect* rect, DWORD flags) {
+  if (!rect)
+    return nullptr;
+  const TRect screen = WindowManager().Presenter().ScreenRect();
+  const bool overlaps = rect->Left < screen.Right && rect->Right > screen.Left &&
+                        rect->Top < screen.Bottom && rect->Bottom > screen.Top;
+  return MonitorOrDefault(overlaps, flags);
+}
+
+HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags) {
+  TWindow* w = WindowManager().Find(hwnd);
+  if (!w || hwnd == WindowManager().Desktop())
+    return hwnd == WindowManager().Desktop() ? kMonitor : nullptr;
+  // A minimized window belongs to the monitor it is restored on.
+  TRect r = wm::ScreenRectOf(*w);
+  if ((w->style & WS_MINIMIZE) && wm::IsTopLevel(*w))
+    r = w->normalRect;
+  return MonitorFromRect(&r, flags);
+}
+
+BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info) {
+  if (monitor != kMonitor || !info || info->cbSize < sizeof(MONITORINFO))
+    return 0;
+  info->rcMonitor = WindowManager().Presenter().ScreenRect();
+  info->rcWork = WindowManager().Presenter().WorkArea();
+  info->dwFlags = MONITORINFOF_PRIMARY;
+  return 1;
+}
+
+TFrameLayout ComputeFrameLayout(DWORD style, DWORD exStyle, int width, int height, int menuHeight) {
   TFrameLayout l;
   const bool child = style & WS_CHILD;
   const bool maximized = style & WS_MAXIMIZE;
@@ -134,6 +182,10 @@ TFrameLayout ComputeFrameLayout(DWORD style, DWORD exStyle, int width, int heigh
     l.inner = l.client = {r.Left, r.Top, r.Left, r.Top};
     return l;
   }
+  if (menuHeight > 0 && !child) {
+    l.menuBar = {r.Left, r.Top, std::max(r.Left, r.Right), r.Top + menuHeight};
+    r.Top += menuHeight;
+  }
   l.inner = r;
   if (exStyle & WS_EX_CLIENTEDGE) {
     l.clientEdge = GetSystemMetrics(SM_CXEDGE);
@@ -168,10 +220,15 @@ TFrameLayout ComputeFrameLayout(DWORD style, DWORD exStyle, int width, int heigh
 
 namespace wm {
 
-TRect DefaultClientRect(DWORD style, DWORD exStyle, const TRect& windowRect, bool) {
+TRect DefaultClientRect(DWORD style, DWORD exStyle, const TRect& windowRect, bool, int menuHeight) {
   const TFrameLayout l =
-      ComputeFrameLayout(style, exStyle, windowRect.Width(), windowRect.Height());
+      ComputeFrameLayout(style, exStyle, windowRect.Width(), windowRect.Height(), menuHeight);
   return l.client.Offset(windowRect.Left, windowRect.Top);
+}
+
+TFrameLayout FrameLayoutOf(const TWindow& w) {
+  return ComputeFrameLayout(w.style, w.exStyle, w.rect.Width(), w.rect.Height(),
+                            MenuBarHeight(w.handle));
 }
 
 LRESULT DefaultHitTest(HWND hwnd, TPoint screen) {
@@ -186,7 +243,9 @@ LRESULT DefaultHitTest(HWND hwnd, TPoint screen) {
   const TPoint p{screen.X - r.Left, screen.Y - r.Top};
   if (w->client.Contains(p))
     return HTCLIENT;
-  const TFrameLayout l = ComputeFrameLayout(w->style, w->exStyle, r.Width(), r.Height());
+  const TFrameLayout l = FrameLayoutOf(*w);
+  if (l.menuBar.Contains(p))
+    return HTMENU;
   const int width = r.Width();
   const int height = r.Height();
   if (!l.inner.Contains(p) && !l.caption.Contains(p)) {
@@ -239,6 +298,34 @@ LRESULT DefaultHitTest(HWND hwnd, TPoint screen) {
   return HTBORDER;
 }
 
+MINMAXINFO MinMaxInfo(HWND hwnd) {
+  auto& m = WindowManager();
+  MINMAXINFO info;
+  TWindow* w = m.Find(hwnd);
+  if (!w)
+    return info;
+  // Maximized, the frame hangs outside the area (work area or parent client) so that the client
+  // fills it.
+  TRect area = m.Presenter().WorkArea();
+  if (!IsTopLevel(*w)) {
+    TWindow* p = m.Find(w->parent);
+    area = p ? TRect{0, 0, p->client.Width(), p->client.Height()} : TRect{};
+  }
+  const TRect probe = DefaultClientRect(w->style, w->exStyle, {0, 0, 1000, 1000}, IsTopLevel(*w));
+  const int border = std::min(probe.Left, 1000 - probe.Right);
+  info.ptMaxSize = {area.Width() + 2 * border, area.Height() + 2 * border};
+  info.ptMaxPosition = {area.Left - border, area.Top - border};
+  info.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+  info.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+  Send(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  // A handler may ask for anything; a minimum above the maximum gives way to the minimum.
+  info.ptMinTrackSize.X = std::max(0, info.ptMinTrackSize.X);
+  info.ptMinTrackSize.Y = std::max(0, info.ptMinTrackSize.Y);
+  info.ptMaxTrackSize.X = std::max(info.ptMaxTrackSize.X, info.ptMinTrackSize.X);
+  info.ptMaxTrackSize.Y = std::max(info.ptMaxTrackSize.Y, info.ptMinTrackSize.Y);
+  return info;
+}
+
 void SystemCommand(HWND hwnd, WPARAM command, LPARAM lParam) {
   auto& m = WindowManager();
   TWindow* w = m.Find(hwnd);
@@ -264,14 +351,20 @@ void SystemCommand(HWND hwnd, WPARAM command, LPARAM lParam) {
       if (!(w->style & (WS_MAXIMIZE | WS_MINIMIZE)))
         MoveSizeLoop(hwnd, command, m.cursor);
       break;
-    case SC_KEYMENU:
-      if (LOWORD(static_cast<std::uintptr_t>(lParam)) == ' ' && (w->style & WS_SYSMENU)) {
+    case SC_KEYMENU: {
+      const auto key = static_cast<char>(LOWORD(static_cast<std::uintptr_t>(lParam)));
+      if (key == ' ' && (w->style & WS_SYSMENU)) {
         const TRect r = ScreenRectOf(*w);
         ShowSystemMenu(hwnd, {r.Left + w->client.Left, r.Top + w->client.Top});
+      } else if (key != ' ' && MenuBarHeight(hwnd) > 0) {
+        TrackMenuBarByKey(hwnd, key);
       }
       break;
+    }
     case SC_MOUSEMENU:
-      if (w->style & WS_SYSMENU) {
+      if ((command & 0x0F) == static_cast<WPARAM>(HTMENU)) {
+        TrackMenuBarAt(hwnd, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      } else if (w->style & WS_SYSMENU) {
         const TRect r = ScreenRectOf(*w);
         const TFrameLayout l = ComputeFrameLayout(w->style, w->exStyle, r.Width(), r.Height());
         ShowSystemMenu(hwnd, {r.Left + l.caption.Left, r.Top + l.caption.Bottom + 1});
@@ -332,17 +425,21 @@ void MoveSizeLoop(HWND hwnd, WPARAM command, TPoint start) {
     return;
   const bool moving = (command & 0xFFF0) == SC_MOVE;
   const int n = static_cast<int>(command & 0x0F);
-  const TEdges edges = EdgesOf(n);
-  // A mouse-started loop runs while the button is held; a command sent without a press held
-  // (from a program) has nothing to follow.
-  if (n != 0 && GetKeyState(VK_LBUTTON) >= 0)
+  // A loop with a hit code follows the held button. Without one it was asked for from the
+  // keyboard (the system menu, Alt+Space): arrow keys move the window, or the chosen edges,
+  // in steps of kKeyStep; the mouse may take over; Enter or a click accepts, Escape cancels.
+  const bool keyboard = n == 0;
+  TEdges edges = keyboard ? TEdges{} : EdgesOf(n);
+  if (!keyboard && GetKeyState(VK_LBUTTON) >= 0)
     return;
   if (m.CallHook(HCBT_MOVESIZE, reinterpret_cast<WPARAM>(hwnd), 0))
     return;
+  constexpr int kKeyStep = 8;
   // Positions are in the parent's client coordinates, as SetWindowPos takes them.
   const TRect original = w->rect;
-  const int minW = GetSystemMetrics(SM_CXMINTRACK);
-  const int minH = GetSystemMetrics(SM_CYMINTRACK);
+  const MINMAXINFO limits = MinMaxInfo(hwnd);
+  if (!m.Find(hwnd))
+    return;
 
   Send(hwnd, WM_ENTERSIZEMOVE, 0, 0);
   if (!m.Find(hwnd))
@@ -350,6 +447,37 @@ void MoveSizeLoop(HWND hwnd, WPARAM command, TPoint start) {
   SetCapture(hwnd);
   ++m.modalDepth;
   bool cancelled = false;
+  TPoint keyOffset{};
+  TPoint mouseOffset{};
+  // Places the window for the offsets gathered so far.
+  auto track = [&]() {
+    const int dx = keyOffset.X + mouseOffset.X;
+    const int dy = keyOffset.Y + mouseOffset.Y;
+    TRect r = original;
+    if (moving) {
+      r = original.Offset(dx, dy);
+      Send(hwnd, WM_MOVING, 0, reinterpret_cast<LPARAM>(&r));
+    } else {
+      const TEdges e = keyboard && !edges.left && !edges.right && !edges.top && !edges.bottom
+                           ? EdgesOf(8)  // the mouse alone sizes at the bottom-right corner
+                           : edges;
+      const int minW = limits.ptMinTrackSize.X, maxW = limits.ptMaxTrackSize.X;
+      const int minH = limits.ptMinTrackSize.Y, maxH = limits.ptMaxTrackSize.Y;
+      if (e.left)
+        r.Left = std::clamp(original.Left + dx, original.Right - maxW, original.Right - minW);
+      if (e.right)
+        r.Right = std::clamp(original.Right + dx, original.Left + minW, original.Left + maxW);
+      if (e.top)
+        r.Top = std::clamp(original.Top + dy, original.Bottom - maxH, original.Bottom - minH);
+      if (e.bottom)
+        r.Bottom = std::clamp(original.Bottom + dy, original.Top + minH, original.Top + maxH);
+      Send(hwnd, WM_SIZING, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(&r));
+    }
+    if (m.Find(hwnd)) {
+      SetWindowPos(hwnd, nullptr, r.Left, r.Top, r.Width(), r.Height(),
+                   SWP_NOZORDER | SWP_NOACTIVATE | (moving ? SWP_NOSIZE : 0));
+    }
+  };
   MSG msg;
   while (m.Find(hwnd) && m.capture == hwnd) {
     if (!GetMessage(&msg, nullptr, 0, 0)) {
@@ -358,37 +486,49 @@ void MoveSizeLoop(HWND hwnd, WPARAM command, TPoint start) {
     }
     if (msg.hwnd == hwnd && (msg.message == WM_LBUTTONUP || msg.message == WM_LBUTTONDOWN))
       break;
-    if (msg.hwnd == hwnd && (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)) {
+    // Keys belong to the loop whichever window has the focus.
+    if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
       if (msg.wParam == VK_ESCAPE) {
         cancelled = true;
         break;
       }
       if (msg.wParam == VK_RETURN)
         break;
+      int kx = 0, ky = 0;
+      switch (msg.wParam) {
+        case VK_LEFT:
+          kx = -1;
+          break;
+        case VK_RIGHT:
+          kx = 1;
+          break;
+        case VK_UP:
+          ky = -1;
+          break;
+        case VK_DOWN:
+          ky = 1;
+          break;
+        default:
+          continue;
+      }
+      if (!moving && keyboard) {
+        // The first arrow of an axis picks the edge that moves: left or right, top or bottom.
+        if (kx && !edges.left && !edges.right)
+          (kx < 0 ? edges.left : edges.right) = true;
+        if (ky && !edges.top && !edges.bottom)
+          (ky < 0 ? edges.top : edges.bottom) = true;
+      }
+      keyOffset.X += kx * kKeyStep;
+      keyOffset.Y += ky * kKeyStep;
+      track();
       continue;
     }
+    if (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP || msg.message == WM_CHAR ||
+        msg.message == WM_SYSCHAR)
+      continue;
     if (msg.hwnd == hwnd && msg.message == WM_MOUSEMOVE) {
-      const int dx = m.cursor.X - start.X;
-      const int dy = m.cursor.Y - start.Y;
-      TRect r = original;
-      if (moving) {
-        r = original.Offset(dx, dy);
-        Send(hwnd, WM_MOVING, 0, reinterpret_cast<LPARAM>(&r));
-      } else {
-        if (edges.left)
-          r.Left = std::min(original.Left + dx, original.Right - minW);
-        if (edges.right)
-          r.Right = std::max(original.Right + dx, original.Left + minW);
-        if (edges.top)
-          r.Top = std::min(original.Top + dy, original.Bottom - minH);
-        if (edges.bottom)
-          r.Bottom = std::max(original.Bottom + dy, original.Top + minH);
-        Send(hwnd, WM_SIZING, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(&r));
-      }
-      if (!m.Find(hwnd))
-        break;
-      SetWindowPos(hwnd, nullptr, r.Left, r.Top, r.Width(), r.Height(),
-                   SWP_NOZORDER | SWP_NOACTIVATE | (moving ? SWP_NOSIZE : 0));
+      mouseOffset = {m.cursor.X - start.X, m.cursor.Y - start.Y};
+      track();
       continue;
     }
     TranslateMessage(&msg);

@@ -9,6 +9,7 @@ struct TFrameLayout {
   int border = 0;       // width of the outer frame (sizing or fixed) on every side
   bool sizing = false;  // the border is a sizing border
   TRect caption;        // caption band, window coordinates; empty without WS_CAPTION
+  TRect menuBar;        // the menu bar under the caption; empty without a menu
   TRect icon;           // system-menu icon; empty without one
   TRect close, maximize, minimize, help;  // caption buttons; empty when absent
   bool minimizeEnabled = false;
@@ -20,5 +21,7 @@ struct TFrameLayout {
 };
 
 // The layout of a window of this style and size (window coordinates: (0,0) is the top-left
-// corner of the window). Minimized windows keep only the caption.
-TFrameLayout ComputeFrameLayout(DWORD style, DWORD exStyle, int width, int height);
+// corner of the window). Minimized windows keep only the caption. A top-level window with a
+// menu bar passes its height (SM_CYMENU); child windows never have one.
+TFrameLayout ComputeFrameLayout(DWORD style, DWORD exStyle, int width, int height,
+                                int menuHeight = 0);

@@ -151,3 +151,12 @@ int GetSystemMetrics(int index);
 DWORD GetSysColor(int index);
 // SPI_GETWORKAREA fills a TRect. Other actions are answered by the drawing-aware layer.
 BOOL SystemParametersInfoWorkArea(TRect* workArea);
+
+// Monitors. There is one: the whole screen, its work area without task bars. A window or point
+// off the screen has no monitor unless the flags ask for a default (MONITOR_DEFAULTTO...); a
+// stale window handle has none.
+HMONITOR MonitorFromPoint(TPoint point, DWORD flags);
+HMONITOR MonitorFromRect(const TRect* rect, DWORD flags);
+HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags);
+// Fails for an unknown handle or a cbSize smaller than MONITORINFO.
+BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info);

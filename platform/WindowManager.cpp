@@ -7,6 +7,7 @@
 
 #include "platform/Assert.h"
 #include "platform/HeadlessScreen.h"
+#include "platform/Menu.h"
 #include "platform/WindowPaint.h"
 
 namespace {
@@ -74,6 +75,7 @@ void TWindowManager::Reset(int screenWidth, int screenHeight) {
   fTimers.clear();
   fClasses.clear();
   focus = active = capture = trackedLeave = nullptr;
+  appLastActive = appLastFocus = nullptr;
   lastClickWindow = nullptr;
   cursor = {};
   std::fill(std::begin(keys), std::end(keys), BYTE{0});
@@ -379,6 +381,8 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
   w->parent = realParent;
   w->owner = owner;
   w->id = (style & WS_CHILD) ? reinterpret_cast<LONG_PTR>(menuOrId) : 0;
+  if (!(style & WS_CHILD) && IsMenu(menuOrId))
+    w->menu = menuOrId;
   w->rect = Bounds(x, y, width, height);
   w->client = {0, 0, width, height};
   const HWND hwnd = m.Allocate(std::move(w));

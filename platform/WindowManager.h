@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/NonClient.h"
 #include "platform/Presenter.h"
 #include "platform/Window.h"
 #include "platform/WindowSurface.h"
@@ -57,6 +58,7 @@ struct TWindow {
   bool ncActive = false;      // caption drawn as active
   TWindowPaintState paint;    // update region, pending frame and erase, surface
   std::unique_ptr<TControlState> control;
+  HMENU menu = nullptr;  // the menu bar of a top-level window
   SCROLLINFO scroll[2];  // the standard bars: [SB_HORZ], [SB_VERT]
 };
 
@@ -151,6 +153,9 @@ class TWindowManager {
   DWORD lastClickTime = 0;
   TPoint lastClickPoint{};
   DWORD messageTime = 0;
+  // Where activation and focus were when the user switched to another program.
+  HWND appLastActive = nullptr;
+  HWND appLastFocus = nullptr;
   // Nesting depth of modal loops run by the layer (move/size, menus, message boxes).
   int modalDepth = 0;
 
@@ -204,12 +209,28 @@ bool IsTopLevel(const TWindow& w);
 // Visible and all ancestors visible.
 bool IsShown(const TWindow& w);
 // The non-client layout for a style, as the default WM_NCCALCSIZE computes it.
-TRect DefaultClientRect(DWORD style, DWORD exStyle, const TRect& windowRect, bool topLevel);
+TRect DefaultClientRect(DWORD style, DWORD exStyle, const TRect& windowRect, bool topLevel,
+                        int menuHeight = 0);
+// The default frame layout of a live window, its menu bar included.
+TFrameLayout FrameLayoutOf(const TWindow& w);
+// SM_CYMENU for a top-level window with a menu bar, else 0.
+int MenuBarHeight(HWND hwnd);
+// Menu-bar tracking (MenuLoop.cpp): from a press on the bar at a screen point, or from
+// Alt+key (key 0: F10, select the first item without opening it).
+void TrackMenuBarAt(HWND hwnd, TPoint screen);
+void TrackMenuBarByKey(HWND hwnd, char key);
 // Default hit test of a screen point.
 LRESULT DefaultHitTest(HWND hwnd, TPoint screen);
 // Activation and input processing (Input.cpp).
 void Activate(HWND topLevel, bool byMouse, bool setFocus = true);
 void ActivateSomethingElse(HWND leaving);
+// WM_ACTIVATEAPP to every top-level window: the program became active or inactive.
+void SendActivateApp(bool active);
+// The user switches to another program: our active window deactivates, every top-level window
+// hears WM_ACTIVATEAPP(FALSE) and the focus goes. Returning activates the window that was
+// active (or the topmost one that can be) after WM_ACTIVATEAPP(TRUE), and restores the focus.
+void SwitchToOtherProgram();
+void ReturnFromOtherProgram();
 bool ConvertInput(const TInputEvent& event, MSG* out);
 void WindowDestroyed(HWND hwnd);
 // DefWindowProc parts living beside the code they use.
@@ -238,6 +259,8 @@ void DefWindowPosChanged(HWND hwnd, const WINDOWPOS& wp);
 HWND HitWindow(TPoint screen, LRESULT* hitCode);
 // Runs a modal move or size loop for SC_MOVE / SC_SIZE (low four bits = the hit code).
 void MoveSizeLoop(HWND hwnd, WPARAM command, TPoint start);
+// The window's size limits and maximized place: the defaults, then WM_GETMINMAXINFO.
+MINMAXINFO MinMaxInfo(HWND hwnd);
 // Default behaviour of WM_SYSCOMMAND.
 void SystemCommand(HWND hwnd, WPARAM command, LPARAM lParam);
 }  // namespace wm

@@ -727,6 +727,22 @@ int GetWindowRgn(HWND hwnd, HRGN region) {
   return s.IsEmpty() ? NULLREGION : s.IsRect() ? SIMPLEREGION : COMPLEXREGION;
 }
 
+BOOL IsThemeActive() {
+  return 0;
+}
+
+TSetWindowThemeProc LookupSetWindowTheme() {
+  return nullptr;
+}
+
+TInitializeFlatSBProc LookupInitializeFlatSB() {
+  return nullptr;
+}
+
+TUninitializeFlatSBProc LookupUninitializeFlatSB() {
+  return nullptr;
+}
+
 TUpdateLayeredWindowProc LookupUpdateLayeredWindow() {
   return WindowManager().Presenter().LayeredWindowsAvailable() ? &UpdateLayeredWindow : nullptr;
 }

@@ -91,6 +91,18 @@ using TUpdateLayeredWindowProc = BOOL (*)(HWND, HDC, const TPoint*, const TSize*
                                           const TPoint*, COLORREF, const BLENDFUNCTION*, DWORD);
 TUpdateLayeredWindowProc LookupUpdateLayeredWindow();
 
+// Visual styles and flat scroll bars, looked up at run time where the originals live in
+// optional system libraries. This layer draws the classic look only and has no flat scroll
+// bars, so it stands for a system without them: IsThemeActive answers FALSE and the lookups
+// find nothing (null); callers take their path for a missing function.
+BOOL IsThemeActive();
+using TSetWindowThemeProc = long (*)(HWND, const char* subAppName, const char* subIdList);
+TSetWindowThemeProc LookupSetWindowTheme();
+using TInitializeFlatSBProc = BOOL (*)(HWND);
+using TUninitializeFlatSBProc = long (*)(HWND);
+TInitializeFlatSBProc LookupInitializeFlatSB();
+TUninitializeFlatSBProc LookupUninitializeFlatSB();
+
 DWORD GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);
 BOOL DrawEdge(HDC dc, TRect* rect, UINT edge, UINT flags);
@@ -149,6 +161,8 @@ void PaintDefaultFrame(HWND hwnd, HDC dc);
 void SetPressedCaptionButton(HWND hwnd, LRESULT button);
 void TrackCaptionButton(HWND hwnd, LRESULT button);
 void ShowSystemMenu(HWND hwnd, TPoint screen);
+// Paints a window's menu bar into its window DC (the default frame calls it).
+void PaintMenuBar(HWND hwnd, HDC dc, const TRect& barRect);
 // The window's system menu has its close item grayed (the close box is then disabled too).
 bool SystemCloseDisabled(HWND hwnd);
 // Draws the standard scroll bars of a window (WS_HSCROLL / WS_VSCROLL) in its window DC.

@@ -354,16 +354,12 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
       if (!zoomed) {
         if (m.CallHook(HCBT_MINMAX, reinterpret_cast<WPARAM>(hwnd), cmd))
           return wasVisible;
-        // The frame hangs outside the work area so the client fills it.
-        TRect area = topLevel ? m.Presenter().WorkArea() : TRect{};
-        if (!topLevel) {
-          TWindow* p = m.Find(w->parent);
-          area = {0, 0, p->client.Width(), p->client.Height()};
-        }
-        const TRect probe =
-            wm::DefaultClientRect(w->style, w->exStyle, {0, 0, 1000, 1000}, topLevel);
-        const int border = std::min(probe.Left, 1000 - probe.Right);
-        area = {area.Left - border, area.Top - border, area.Right + border, area.Bottom + border};
+        const MINMAXINFO info = wm::MinMaxInfo(hwnd);
+        if ((w = m.Find(hwnd)) == nullptr)
+          return wasVisible;
+        const TRect area{info.ptMaxPosition.X, info.ptMaxPosition.Y,
+                         info.ptMaxPosition.X + info.ptMaxSize.X,
+                         info.ptMaxPosition.Y + info.ptMaxSize.Y};
         place(WS_MAXIMIZE, area, 0);
       } else {
         showWith(0);

@@ -1,5 +1,8 @@
 // The "button" control: push buttons (plain, default, owner-drawn) with the pressed state
-// tracked under the mouse and the space bar, and simple check boxes.
+// tracked under the mouse and the space bar, simple check boxes and auto radio buttons.
+#include <algorithm>
+#include <vector>
+
 #include "platform/Controls/Controls.h"
 #include "platform/WindowManager.h"
 
@@ -44,6 +47,32 @@ void NotifyClick(HWND hwnd) {
   if (kind == BS_AUTOCHECKBOX) {
     State(hwnd).check = State(hwnd).check ? 0 : BST_CHECKED;
     Repaint(hwnd);
+  } else if (kind == BS_AUTORADIOBUTTON && (w->style & WS_CHILD)) {
+    // Checks this one and clears the other auto radio buttons of its group: the siblings from
+    // the WS_GROUP control at or before it up to the next WS_GROUP control.
+    std::vector<HWND> siblings;
+    for (HWND c = GetWindow(w->parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+      siblings.push_back(c);
+    auto at = std::find(siblings.begin(), siblings.end(), hwnd);
+    auto first = at;
+    while (first != siblings.begin() && !(GetWindowLong(*first, GWL_STYLE) & WS_GROUP))
+      --first;
+    auto last = at == siblings.end() ? at : at + 1;
+    while (last != siblings.end() && !(GetWindowLong(*last, GWL_STYLE) & WS_GROUP))
+      ++last;
+    for (auto it = first; it != last; ++it) {
+      TWindow* c = WindowManager().Find(*it);
+      if (!c || *it == hwnd || Kind(*c) != BS_AUTORADIOBUTTON || c->cls->name != "button")
+        continue;
+      if (State(*it).check) {
+        State(*it).check = 0;
+        Repaint(*it);
+      }
+    }
+    if (WindowManager().Find(hwnd) && !State(hwnd).check) {
+      State(hwnd).check = BST_CHECKED;
+      Repaint(hwnd);
+    }
   }
   if (!(w = WindowManager().Find(hwnd)))
     return;

@@ -38,6 +38,24 @@ constexpr LRESULT DLGC_WANTCHARS = 0x0080;
 constexpr LRESULT DLGC_STATIC = 0x0100;
 constexpr LRESULT DLGC_BUTTON = 0x2000;
 
+// Dialog messages: DM_GETDEFID answers MAKELONG(id, DC_HASDEFID) for a dialog with a default
+// button; DM_SETDEFID sets it.
+constexpr UINT DM_GETDEFID = 0x0400;
+constexpr UINT DM_SETDEFID = 0x0401;
+constexpr WORD DC_HASDEFID = 0x534B;
+
+// The dialog manager's keyboard for a message fetched by a loop: when it belongs to the dialog
+// (or a control in it), handles Tab / Shift+Tab over the WS_TABSTOP controls, arrows within a
+// WS_GROUP group (checking radio buttons), Enter (the focused push button or the default id),
+// Escape (IDCANCEL) and mnemonics ("&x" in a button or a label), unless the focused control
+// asks for the key through WM_GETDLGCODE; dispatches everything else. Returns TRUE when it
+// took the message.
+BOOL IsDialogMessage(HWND dialog, MSG* msg);
+// The next (or previous) usable WS_TABSTOP control after `control`, wrapping around.
+HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
+// The next (or previous) usable control of `control`'s group, wrapping within the group.
+HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
+
 // Shows a modal message box: a "#32770" dialog with an SS_ICON static, a text static and
 // buttons, run in a nested loop on this thread. Returns the id of the button that ended it
 // (IDOK, IDCANCEL, IDYES, ...), or 0 when the loop ended for WM_QUIT (which is posted again).

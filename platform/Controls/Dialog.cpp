@@ -40,55 +40,6 @@ void EndWith(HWND dialog, int id) {
   }
 }
 
-std::vector<HWND> Buttons(HWND dialog) {
-  std::vector<HWND> out;
-  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-    if (GetClassNameOf(c) == "button" && IsWindowVisible(c) && IsWindowEnabled(c))
-      out.push_back(c);
-  }
-  return out;
-}
-
-// Keyboard navigation of a dialog: Tab cycles the buttons, Enter presses the default (or
-// focused) button, Escape the cancel button. Returns true when the message was consumed.
-bool DialogKey(HWND dialog, const MSG& msg) {
-  if (msg.message != WM_KEYDOWN || !(msg.hwnd == dialog || IsChild(dialog, msg.hwnd)))
-    return false;
-  TDialogState* s = State(dialog);
-  if (!s)
-    return false;
-  switch (msg.wParam) {
-    case VK_TAB: {
-      const auto buttons = Buttons(dialog);
-      if (buttons.empty())
-        return true;
-      auto it = std::find(buttons.begin(), buttons.end(), GetFocus());
-      const bool back = GetKeyState(VK_SHIFT) < 0;
-      std::size_t i = it == buttons.end() ? 0 : static_cast<std::size_t>(it - buttons.begin());
-      i = back ? (i + buttons.size() - 1) % buttons.size() : (i + 1) % buttons.size();
-      SetFocus(buttons[i]);
-      return true;
-    }
-    case VK_RETURN: {
-      HWND focus = GetFocus();
-      int id = s->defaultId;
-      if (focus && GetClassNameOf(focus) == "button" && IsChild(dialog, focus))
-        id = GetDlgCtrlID(focus);
-      SendMessage(dialog, WM_COMMAND, MAKELONG(static_cast<WORD>(id), BN_CLICKED),
-                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-      return true;
-    }
-    case VK_ESCAPE:
-      if (s->cancelId) {
-        SendMessage(dialog, WM_COMMAND, MAKELONG(static_cast<WORD>(s->cancelId), BN_CLICKED),
-                    reinterpret_cast<LPARAM>(GetDlgItem(dialog, s->cancelId)));
-      }
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 LRESULT DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -110,9 +61,23 @@ LRESULT DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 1;
     }
     case WM_COMMAND:
-      if (HIWORD(wParam) == BN_CLICKED && lParam)
+      if (HIWORD(wParam) == BN_CLICKED && lParam) {
         EndWith(hwnd, LOWORD(wParam));
+      } else if (LOWORD(wParam) == IDCANCEL) {
+        // Escape: the button it stands for, when the box has one.
+        TDialogState* s = State(hwnd);
+        if (s && s->cancelId)
+          EndWith(hwnd, s->cancelId);
+      }
       return 0;
+    case DM_GETDEFID: {
+      TDialogState* s = State(hwnd);
+      return s ? MAKELONG(static_cast<WORD>(s->defaultId), DC_HASDEFID) : 0;
+    }
+    case DM_SETDEFID:
+      if (TDialogState* s = State(hwnd))
+        s->defaultId = static_cast<int>(wParam);
+      return 1;
     case WM_CLOSE: {
       TDialogState* s = State(hwnd);
       if (s && s->cancelId)
@@ -278,7 +243,7 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
       quitCode = static_cast<int>(msg.wParam);
       break;
     }
-    if (DialogKey(dialog, msg))
+    if (IsDialogMessage(dialog, &msg))
       continue;
     TranslateMessage(&msg);
     DispatchMessage(&msg);

@@ -128,6 +128,14 @@ WORD CodeOf(TPart part) {
   }
 }
 
+// Repeat of a held arrow or page press: the first repeat after kRepeatDelayMs, then one every
+// kRepeatMs, while the cursor stays on the pressed part. Timer ids of the layer's own, on the
+// window that holds the capture during the press.
+constexpr UINT kRepeatDelayMs = 300;
+constexpr UINT kRepeatMs = 55;
+constexpr std::uintptr_t kRepeatDelayTimer = 0xFFEE;
+constexpr std::uintptr_t kRepeatTimer = 0xFFEF;
+
 // Tracks a press on a bar until the button comes up. `barOnScreen` gives the bar's current
 // screen rectangle; `info` its scroll information; `notify` sends a scroll code and position.
 template <typename TRectFn, typename TInfoFn, typename TNotify>
@@ -149,6 +157,8 @@ void TrackBar(HWND captureWindow, bool vertical, TPoint start, TRectFn barOnScre
   }
   SetCapture(captureWindow);
   ++m.modalDepth;
+  if (part != TPart::Thumb)
+    SetTimer(captureWindow, kRepeatDelayTimer, kRepeatDelayMs, nullptr);
   const int grab = vertical ? start.Y - g.thumb.Top : start.X - g.thumb.Left;
   int trackPos = info().nPos;
   MSG msg;
@@ -159,6 +169,19 @@ void TrackBar(HWND captureWindow, bool vertical, TPoint start, TRectFn barOnScre
     }
     if (msg.hwnd == captureWindow && msg.message == WM_LBUTTONUP)
       break;
+    if (msg.hwnd == captureWindow && msg.message == WM_TIMER &&
+        (msg.wParam == kRepeatDelayTimer || msg.wParam == kRepeatTimer)) {
+      if (msg.wParam == kRepeatDelayTimer) {
+        KillTimer(captureWindow, kRepeatDelayTimer);
+        SetTimer(captureWindow, kRepeatTimer, kRepeatMs, nullptr);
+      }
+      // Only while the cursor is on the pressed part: a page press stops when the thumb
+      // reaches the cursor.
+      g = Geometry(barOnScreen(), vertical, info());
+      if (PartAt(g, vertical, m.cursor) == part)
+        notify(CodeOf(part), 0);
+      continue;
+    }
     if (msg.hwnd == captureWindow && msg.message == WM_MOUSEMOVE) {
       if (part == TPart::Thumb) {
         bar = barOnScreen();
@@ -180,6 +203,10 @@ void TrackBar(HWND captureWindow, bool vertical, TPoint start, TRectFn barOnScre
     DispatchMessage(&msg);
   }
   --m.modalDepth;
+  if (m.Find(captureWindow)) {
+    KillTimer(captureWindow, kRepeatDelayTimer);
+    KillTimer(captureWindow, kRepeatTimer);
+  }
   if (m.capture == captureWindow)
     ReleaseCapture();
   if (part == TPart::Thumb)

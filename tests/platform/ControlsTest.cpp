@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "WmFixture.h"
 #include "platform/Controls/Controls.h"
 #include "platform/Menu.h"
@@ -312,6 +314,114 @@ TEST_F(ControlsTest, PopupMenuMeasuresDrawsOwnerItemsAndReportsItemRects) {
   EXPECT_TRUE(posted);
   DestroyMenu(menu);
   EXPECT_FALSE(IsMenu(menu));
+}
+
+TEST_F(ControlsTest, MultiLineEditKeepsCrLfLinesAndAnswersTheLineMessages) {
+  HWND memo = CreateWindowEx(WS_EX_CLIENTEDGE, "edit", "",
+                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE, 10, 40,
+                             200, 64, form, reinterpret_cast<HMENU>(6), nullptr, nullptr);
+  ASSERT_NE(memo, nullptr);
+  // Every kind of line break is stored as CR LF.
+  SetWindowText(memo, "one\ntwo\r\nthree\rfour");
+  EXPECT_EQ(GetWindowTextOf(memo), "one\r\ntwo\r\nthree\r\nfour");
+  EXPECT_EQ(SendMessage(memo, EM_GETLINECOUNT, 0, 0), 4);
+  struct TCase {
+    UINT msg;
+    WPARAM wParam;
+    LRESULT result;
+  };
+  const TCase cases[] = {
+      {EM_LINEINDEX, 0, 0},     {EM_LINEINDEX, 1, 5},     {EM_LINEINDEX, 3, 17},
+      {EM_LINEINDEX, 4, -1},    {EM_LINEFROMCHAR, 11, 2}, {EM_LINEFROMCHAR, 15, 2},
+      {EM_LINEFROMCHAR, 17, 3}, {EM_LINELENGTH, 10, 5},   {EM_LINELENGTH, 21, 4},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(SendMessage(memo, c.msg, c.wParam, 0), c.result)
+        << std::hex << c.msg << " " << c.wParam;
+  }
+  char line[16] = {};
+  const WORD room = 4;  // the buffer says how much it takes: the line is cut there
+  std::memcpy(line, &room, sizeof room);
+  EXPECT_EQ(SendMessage(memo, EM_GETLINE, 2, reinterpret_cast<LPARAM>(line)), 4);
+  EXPECT_EQ(std::string(line, 4), "thre");
+  // The second line is drawn under the first.
+  Pump();
+  TPoint origin{0, 0};
+  ClientToScreen(memo, &origin);
+  const int lh = 13;  // at least this much: the 8-point font's line is taller
+  int ink = 0;
+  for (int y = origin.Y + lh + 3; y < origin.Y + 2 * lh; ++y) {
+    for (int x = origin.X + 2; x < origin.X + 30; ++x)
+      ink += Pixel(x, y) != RGB(255, 255, 255);
+  }
+  EXPECT_GT(ink, 5);
+
+  // Typing: Enter starts a line; Backspace at a line start joins two lines.
+  SetFocus(memo);
+  SendMessage(memo, EM_SETSEL, 21, 21);
+  Screen().KeyPress(VK_RETURN, '\r');
+  Screen().TypeText("five");
+  Pump();
+  EXPECT_EQ(GetWindowTextOf(memo), "one\r\ntwo\r\nthree\r\nfour\r\nfive");
+  SendMessage(memo, EM_SETSEL, 5, 5);
+  Screen().KeyPress(VK_BACK, 8);
+  Pump();
+  EXPECT_EQ(GetWindowTextOf(memo), "onetwo\r\nthree\r\nfour\r\nfive");
+  // Left at a line start steps over the whole break.
+  SendMessage(memo, EM_SETSEL, 8, 8);
+  Screen().KeyPress(VK_LEFT);
+  Pump();
+  DWORD a = 0, b = 0;
+  SendMessage(memo, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+  EXPECT_EQ(a, 6u);
+
+  // Up and Down keep the column across a shorter line.
+  SetWindowText(memo, "abcdef\r\nab\r\nabcdef");
+  SendMessage(memo, EM_SETSEL, 5, 5);
+  const std::pair<int, DWORD> moves[] = {{VK_DOWN, 10}, {VK_DOWN, 17}, {VK_UP, 10}, {VK_UP, 5},
+                                         {VK_END, 6},   {VK_DOWN, 10}, {VK_HOME, 8}};
+  for (const auto& [key, caret] : moves) {
+    Screen().KeyPress(key);
+    Pump();
+    SendMessage(memo, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+    EXPECT_EQ(b, caret) << key;
+  }
+
+  // Scrolling follows the caret and the scroll bar follows the first visible line.
+  std::string many;
+  for (int i = 0; i < 20; ++i)
+    many += "line " + std::to_string(i) + "\r\n";
+  many += "last";
+  SetWindowText(memo, many.c_str());
+  const int visible = 64 / 13 - 1;  // at most this many whole lines fit; fewer with the edges
+  Screen().KeyDown(VK_CONTROL);
+  Screen().KeyPress(VK_END);
+  Screen().KeyUp(VK_CONTROL);
+  Pump();
+  const auto first = SendMessage(memo, EM_GETFIRSTVISIBLELINE, 0, 0);
+  EXPECT_GE(first, 20 - visible);
+  EXPECT_LE(first, 20);
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(memo, SB_VERT, &si));
+  EXPECT_EQ(si.nPos, first);
+  EXPECT_EQ(si.nMax, 20);
+  SendMessage(memo, WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(SendMessage(memo, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  SendMessage(memo, WM_VSCROLL, SB_PAGEDOWN, 0);
+  EXPECT_EQ(SendMessage(memo, EM_GETFIRSTVISIBLELINE, 0, 0), static_cast<LRESULT>(si.nPage));
+  EXPECT_EQ(SendMessage(memo, EM_SCROLL, SB_LINEUP, 0), MAKELONG(static_cast<WORD>(-1), 1));
+
+  // In a dialog, Enter belongs to the default button unless the edit wants it.
+  MSG enter{memo, WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+  EXPECT_FALSE(SendMessage(memo, WM_GETDLGCODE, 0, reinterpret_cast<LPARAM>(&enter)) &
+               DLGC_WANTALLKEYS);
+  SetWindowLong(memo, GWL_STYLE, GetWindowLong(memo, GWL_STYLE) | ES_WANTRETURN);
+  EXPECT_TRUE(SendMessage(memo, WM_GETDLGCODE, 0, reinterpret_cast<LPARAM>(&enter)) &
+              DLGC_WANTALLKEYS);
+  // A single-line edit still keeps one line.
+  SendMessage(edit, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("a\r\nb"));
+  EXPECT_EQ(Text(), "a");
 }
 
 TEST_F(ControlsTest, SystemMenuOpensWithAltSpaceAndCarriesOutTheCommand) {

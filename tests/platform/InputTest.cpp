@@ -237,4 +237,66 @@ TEST_F(WmTest, ClickOnAnInactiveWindowActivatesItAndDisabledWindowsGetNothing) {
   EXPECT_EQ(GetActiveWindow(), a);
 }
 
+TEST_F(WmTest, SwitchingToAnotherProgramAndBackTellsEveryWindowAndRestoresActivation) {
+  HWND a = Top({0, 0, 100, 100});
+  HWND edit = Child(a, {0, 0, 50, 20});
+  HWND b = Top({200, 0, 300, 100});
+  SetActiveWindow(a);
+  SetFocus(edit);
+  // Activation between two windows of the program is no program switch.
+  gLog.clear();
+  SetActiveWindow(b);
+  SetActiveWindow(a);
+  SetFocus(edit);
+  EXPECT_FALSE(Received(a, WM_ACTIVATEAPP));
+  EXPECT_FALSE(Received(b, WM_ACTIVATEAPP));
+
+  auto activateApp = [](HWND h) {
+    std::vector<WPARAM> flags;
+    for (const TLogged& l : gLog) {
+      if (l.hwnd == h && l.msg == WM_ACTIVATEAPP)
+        flags.push_back(l.wParam);
+    }
+    return flags;
+  };
+  gLog.clear();
+  Screen().SwitchToOtherProgram();
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+  EXPECT_EQ(GetFocus(), nullptr);
+  EXPECT_EQ(activateApp(a), std::vector<WPARAM>{0});
+  EXPECT_EQ(activateApp(b), std::vector<WPARAM>{0});  // inactive windows hear it too
+  EXPECT_EQ(Only(MessagesOf(a), {WM_ACTIVATE, WM_ACTIVATEAPP}),
+            (std::vector<UINT>{WM_ACTIVATE, WM_ACTIVATEAPP}));
+  EXPECT_TRUE(Received(edit, WM_KILLFOCUS));
+
+  gLog.clear();
+  Screen().ReturnFromOtherProgram();
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), a);
+  EXPECT_EQ(GetFocus(), edit);
+  EXPECT_EQ(activateApp(a), std::vector<WPARAM>{1});
+  EXPECT_EQ(activateApp(b), std::vector<WPARAM>{1});
+  // The program hears it is active before its window hears it is activated.
+  EXPECT_EQ(Only(MessagesOf(a), {WM_ACTIVATE, WM_ACTIVATEAPP, WM_NCACTIVATE}),
+            (std::vector<UINT>{WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE}));
+
+  // Away again, the user comes back by clicking the other window.
+  Screen().SwitchToOtherProgram();
+  Pump();
+  gLog.clear();
+  Screen().Click(250, 50);
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), b);
+  EXPECT_EQ(activateApp(a), std::vector<WPARAM>{1});
+  // Closing the last window hands activation to another program.
+  DestroyWindow(a);
+  gLog.clear();
+  DestroyWindow(b);
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+  Screen().ReturnFromOtherProgram();  // nothing left to return to
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "WmFixture.h"
 #include "platform/NonClient.h"
 
@@ -218,3 +220,186 @@ TEST_F(WmTest, ActivationChangeAndFrameChangePaintTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TRect RectOf(HWND h) {
+  TRect r;
+  GetWindowRect(h, &r);
+  return r;
+}
+
+}  // namespace
+
+TEST_F(WmTest, KeyboardMoveAndSizeFollowTheArrowsUntilEnterOrEscape) {
+  HWND h = Top({100, 100, 400, 300}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND child = Child(h, {0, 0, 50, 20});
+  SetActiveWindow(h);
+  SetFocus(child);  // keys reach the loop whichever window has the focus
+  struct TCase {
+    const char* name;
+    WPARAM command;
+    std::vector<int> keys;
+    TRect expected;
+  };
+  const TCase cases[] = {
+      {"move right, right, down",
+       SC_MOVE,
+       {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_RETURN},
+       {116, 108, 416, 308}},
+      {"move cancelled", SC_MOVE, {VK_LEFT, VK_UP, VK_ESCAPE}, {100, 100, 400, 300}},
+      // The first horizontal arrow picks the left edge, the first vertical one the top edge.
+      {"size left and top edges",
+       SC_SIZE,
+       {VK_LEFT, VK_LEFT, VK_UP, VK_RETURN},
+       {84, 92, 400, 300}},
+      // Down picks the bottom edge; Up then moves that same edge back up.
+      {"size bottom edge", SC_SIZE, {VK_DOWN, VK_UP, VK_UP, VK_RETURN}, {100, 100, 400, 292}},
+      {"size cancelled", SC_SIZE, {VK_RIGHT, VK_DOWN, VK_ESCAPE}, {100, 100, 400, 300}},
+  };
+  for (const TCase& c : cases) {
+    SetWindowPos(h, nullptr, 100, 100, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+    for (int k : c.keys)
+      Screen().KeyPress(k);
+    gLog.clear();
+    SendMessage(h, WM_SYSCOMMAND, c.command, 0);
+    EXPECT_EQ(RectOf(h), c.expected) << c.name;
+    EXPECT_TRUE(Received(h, WM_EXITSIZEMOVE)) << c.name;
+    EXPECT_EQ(GetCapture(), nullptr) << c.name;
+    Pump();
+    // The loop consumed the keys: none reached the focused child.
+    EXPECT_FALSE(Received(child, WM_KEYDOWN)) << c.name;
+  }
+}
+
+TEST_F(WmTest, MinMaxInfoLimitsTheSizeLoopAndPlacesTheMaximizedWindow) {
+  HWND h = Top({100, 100, 400, 300}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  Screen().SetWorkArea({0, 0, 1024, 740});
+  // Without a handler: the work area with the frame hanging outside it.
+  SendMessage(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  EXPECT_EQ(RectOf(h), (TRect{-4, -4, 1028, 744}));
+  SendMessage(h, WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_EQ(RectOf(h), (TRect{100, 100, 400, 300}));
+
+  MINMAXINFO seen{};
+  gHandler = [&](HWND, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
+    if (m == WM_GETMINMAXINFO) {
+      auto* info = reinterpret_cast<MINMAXINFO*>(l);
+      seen = *info;
+      info->ptMinTrackSize = {200, 150};
+      info->ptMaxTrackSize = {500, 400};
+      info->ptMaxPosition = {10, 20};
+      info->ptMaxSize = {600, 500};
+      return 0;
+    }
+    return std::nullopt;
+  };
+  // Corner drags beyond both limits stop at them.
+  Screen().Drag({398, 298}, {900, 700}, 2);
+  Pump();
+  EXPECT_EQ(RectOf(h), (TRect{100, 100, 600, 500}));
+  Screen().Drag({598, 498}, {110, 110}, 2);
+  Pump();
+  EXPECT_EQ(RectOf(h), (TRect{100, 100, 300, 250}));
+  // The top-left corner keeps the opposite corner in place.
+  Screen().Drag({101, 101}, {1, 1}, 2);
+  Pump();
+  EXPECT_EQ(RectOf(h), (TRect{0, 0, 300, 250}));
+  // The handler saw the defaults.
+  EXPECT_EQ(seen.ptMinTrackSize,
+            (TPoint{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)}));
+  EXPECT_EQ(seen.ptMaxSize, (TPoint{1032, 748}));
+  EXPECT_EQ(seen.ptMaxPosition, (TPoint{-4, -4}));
+  SendMessage(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  EXPECT_TRUE(IsZoomed(h));
+  EXPECT_EQ(RectOf(h), (TRect{10, 20, 610, 520}));
+}
+
+TEST_F(WmTest, OneMonitorCoversTheScreenWithItsWorkArea) {
+  Screen().SetWorkArea({0, 0, 1024, 738});
+  const HMONITOR mon = MonitorFromPoint({0, 0}, MONITOR_DEFAULTTONULL);
+  ASSERT_NE(mon, nullptr);
+  struct TCase {
+    TPoint at;
+    DWORD flags;
+    bool found;
+  };
+  const TCase points[] = {
+      {{1023, 767}, MONITOR_DEFAULTTONULL, true},  {{1024, 0}, MONITOR_DEFAULTTONULL, false},
+      {{-1, 5}, MONITOR_DEFAULTTONULL, false},     {{-1, 5}, MONITOR_DEFAULTTONEAREST, true},
+      {{5000, 5}, MONITOR_DEFAULTTOPRIMARY, true},
+  };
+  for (const TCase& c : points) {
+    EXPECT_EQ(MonitorFromPoint(c.at, c.flags), c.found ? mon : nullptr)
+        << c.at.X << "," << c.at.Y << " flags " << c.flags;
+  }
+  MONITORINFO mi;
+  ASSERT_TRUE(GetMonitorInfo(mon, &mi));
+  EXPECT_EQ(mi.rcMonitor, (TRect{0, 0, 1024, 768}));
+  EXPECT_EQ(mi.rcWork, (TRect{0, 0, 1024, 738}));
+  EXPECT_EQ(mi.dwFlags, MONITORINFOF_PRIMARY);
+  mi.cbSize = 8;
+  EXPECT_FALSE(GetMonitorInfo(mon, &mi));
+  MONITORINFO other;
+  EXPECT_FALSE(GetMonitorInfo(reinterpret_cast<HMONITOR>(&other), &other));
+
+  HWND onScreen = Top({-50, -10, 100, 100});
+  HWND offScreen = Top({2000, 2000, 2100, 2100});
+  EXPECT_EQ(MonitorFromWindow(onScreen, MONITOR_DEFAULTTONULL), mon);  // partly on it is enough
+  EXPECT_EQ(MonitorFromWindow(offScreen, MONITOR_DEFAULTTONULL), nullptr);
+  EXPECT_EQ(MonitorFromWindow(offScreen, MONITOR_DEFAULTTONEAREST), mon);
+  // A minimized window belongs where it is restored.
+  HWND iconic = Top({200, 200, 400, 300}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  ShowWindow(iconic, SW_MINIMIZE);
+  EXPECT_EQ(MonitorFromWindow(iconic, MONITOR_DEFAULTTONULL), mon);
+  DestroyWindow(onScreen);
+  EXPECT_EQ(MonitorFromWindow(onScreen, MONITOR_DEFAULTTONEAREST), nullptr);
+}
+
+TEST_F(WmTest, AHeldScrollArrowRepeatsWhileTheCursorStaysOnIt) {
+  HWND h = Top({100, 100, 400, 300}, WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE);
+  SCROLLINFO si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMax = 100;
+  si.nPage = 10;
+  SetScrollInfo(h, SB_VERT, &si, TRUE);
+  const TPoint arrow{388, 288};  // the bottom arrow of the bar inside the 4-pixel frame
+  constexpr std::uintptr_t kGuard = 77;
+  int lines = 0;
+  int releaseAfter = 0;  // lines after which the test acts; 0 = never
+  std::function<void()> act;
+  gHandler = [&](HWND hwnd, UINT m, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_VSCROLL && LOWORD(w) == SB_LINEDOWN) {
+      SetScrollPos(hwnd, SB_VERT, GetScrollPos(hwnd, SB_VERT) + 1, TRUE);
+      if (++lines == releaseAfter)
+        act();
+      return 0;
+    }
+    if (m == WM_TIMER && w == kGuard) {
+      // The guard ends a press that nothing else ended.
+      KillTimer(hwnd, kGuard);
+      Screen().ButtonUp(arrow.X, arrow.Y);
+      return 0;
+    }
+    return std::nullopt;
+  };
+  // Held on the arrow: the press scrolls once, then repeats until released.
+  releaseAfter = 4;
+  act = [&] { Screen().ButtonUp(arrow.X, arrow.Y); };
+  SetTimer(h, kGuard, 3000, nullptr);
+  Screen().ButtonDown(arrow.X, arrow.Y);
+  Pump();
+  KillTimer(h, kGuard);
+  EXPECT_EQ(lines, 4);
+  EXPECT_EQ(GetScrollPos(h, SB_VERT), 4);
+  EXPECT_EQ(GetCapture(), nullptr);
+  // Moving off the arrow while holding stops the repeat; the guard releases later.
+  lines = 0;
+  releaseAfter = 2;
+  act = [&] { Screen().MouseMove(200, 200); };
+  SetTimer(h, kGuard, 400, nullptr);
+  Screen().ButtonDown(arrow.X, arrow.Y);
+  Pump();
+  EXPECT_EQ(lines, 2);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
