@@ -1415,6 +1415,20 @@ void TWinControl::WndProc(TMessage& m) {
       DefaultHandler(m);
       PaintBorderAndBevels();
       return;
+    case WM_GETMINMAXINFO: {
+      DefaultHandler(m);
+      // The user's sizing stops at the constraints.
+      if (auto* info = reinterpret_cast<MINMAXINFO*>(m.LParam)) {
+        const TSizeConstraints& c = Constraints();
+        info->ptMinTrackSize.X = std::max<int>(info->ptMinTrackSize.X, c.MinWidth());
+        info->ptMinTrackSize.Y = std::max<int>(info->ptMinTrackSize.Y, c.MinHeight());
+        if (c.MaxWidth() > 0)
+          info->ptMaxTrackSize.X = std::min<int>(info->ptMaxTrackSize.X, c.MaxWidth());
+        if (c.MaxHeight() > 0)
+          info->ptMaxTrackSize.Y = std::min<int>(info->ptMaxTrackSize.Y, c.MaxHeight());
+      }
+      return;
+    }
     case WM_WINDOWPOSCHANGING: {
       // Sizing by the user (or anyone) keeps to the constraints.
       auto* pos = reinterpret_cast<WINDOWPOS*>(m.LParam);

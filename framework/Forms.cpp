@@ -232,6 +232,7 @@ void TCustomForm::CreateHandleDone() {
   }
   ApplyIcon();
   ApplyAlphaBlend();
+  ApplyMenu();
 }
 
 void TCustomForm::ApplyIcon() {
@@ -555,12 +556,25 @@ void TCustomForm::SetMenu(TMainMenu* menu) {
     fMenu->fWindow = this;
     fMenu->FreeNotification(this);
   }
+  ApplyMenu();
+}
+
+// The bar is the window's own only while the form has a frame for it.
+void TCustomForm::ApplyMenu() {
+  if (!HandleAllocated() || (ComponentState() & csDestroying))
+    return;
+  HMENU bar =
+      fMenu && fBorderStyle != bsNone && fBorderStyle != bsDialog ? fMenu->Handle() : nullptr;
+  if (::GetMenu(fHandle) != bar)
+    ::SetMenu(fHandle, bar);
 }
 
 void TCustomForm::Notification(TComponent* component, TOperation operation) {
   TCustomControl::Notification(component, operation);
-  if (operation == opRemove && component == fMenu)
+  if (operation == opRemove && component == fMenu) {
     fMenu = nullptr;
+    ApplyMenu();
+  }
 }
 
 bool TCustomForm::IsShortCut(int key, TShiftState shift) {

@@ -135,6 +135,7 @@ class TCustomForm : public TCustomControl {
   bool fAlphaBlend = false;
   int fAlphaBlendValue = 255;
   void ApplyIcon();
+  void ApplyMenu();
   HICON CurrentIcon();
   void ApplyAlphaBlend();
   friend class TApplication;

@@ -701,8 +701,11 @@ const TClassInfo& TMainMenu::StaticClassInfo() {
 }
 
 void TMainMenu::MenuChanged() {
-  if (fWindow && fWindow->HandleAllocated())
-    fWindow->Perform(CM_MENUCHANGED, 0, 0);
+  if (!fWindow || !fWindow->HandleAllocated())
+    return;
+  if (GetMenu(fWindow->Handle()) == Handle())
+    DrawMenuBar(fWindow->Handle());
+  fWindow->Perform(CM_MENUCHANGED, 0, 0);
 }
 
 // --- TPopupMenu ----------------------------------------------------------------------------

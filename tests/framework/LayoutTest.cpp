@@ -129,6 +129,16 @@ end)");
   EXPECT_EQ(form->Width(), 250);
   stretch->Constraints().SetMinWidth(150);
   EXPECT_EQ(stretch->Width(), 150);
+
+  // The user's drag on the sizing corner stops at the minimum too.
+  SetWindowPos(form->Handle(), nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER);
+  Pump();
+  GetWindowRect(form->Handle(), &wr);
+  Screen().Drag({wr.Right - 2, wr.Bottom - 2}, {wr.Right - 300, wr.Bottom - 280}, 6);
+  Pump();
+  GetWindowRect(form->Handle(), &wr);
+  EXPECT_EQ(wr.Width(), 250);
+  EXPECT_EQ(wr.Height(), 200);
 }
 
 TEST_F(FrameworkTest, ChildrenFollowTheParentsHintSwitchAndReadingOrderUntilTheyHaveTheirOwn) {

@@ -304,4 +304,46 @@ TEST_F(FrameworkTest, OwnerDrawnMenusMeasureAndDrawThroughTheItemsWithTheImageLi
   EXPECT_EQ(states.front() & odDisabled, 0u);
 }
 
+TEST_F(FrameworkTest, TheFormsMenuBarShowsItsItemsAndAClickRunsTheItem) {
+  TForm* form = fApp->CreateForm<TForm>();
+  form->SetBounds(100, 100, 320, 240);
+  auto* bar = new TMainMenu(form);
+  TMenuItem* file = NewItem(form, "&File");
+  TMenuItem* open = NewItem(form, "&Open");
+  TMenuItem* quit = NewItem(form, "&Quit");
+  bar->Items().Add(file);
+  file->Add(open);
+  file->Add(quit);
+  std::vector<std::string> log;
+  open->OnClick = [&](TObject*) { log.push_back("open"); };
+  form->Show();
+  Pump();
+  const int clientBefore = form->ClientHeight();
+  form->SetMenu(bar);
+  EXPECT_EQ(GetMenu(form->Handle()), bar->Handle());
+  EXPECT_EQ(form->ClientHeight(), clientBefore - GetSystemMetrics(SM_CYMENU));
+
+  // An item added later appears on the bar.
+  TMenuItem* help = NewItem(form, "&Help");
+  help->Add(NewItem(form, "&About"));
+  bar->Items().Add(help);
+  EXPECT_EQ(GetMenuItemCount(bar->Handle()), 2);
+
+  TRect fileAt;
+  ASSERT_TRUE(GetMenuItemRect(form->Handle(), bar->Handle(), 0, &fileAt));
+  Screen().Click((fileAt.Left + fileAt.Right) / 2, (fileAt.Top + fileAt.Bottom) / 2);
+  Screen().Run([&] {
+    TRect openAt;
+    ASSERT_TRUE(GetMenuItemRect(form->Handle(), file->Handle(), 0, &openAt));
+    Screen().Click((openAt.Left + openAt.Right) / 2, (openAt.Top + openAt.Bottom) / 2);
+  });
+  EXPECT_TRUE(PumpUntil([&] { return !log.empty(); }));
+  EXPECT_EQ(log, (std::vector<std::string>{"open"}));
+
+  // Taking the bar away gives the client area back.
+  form->SetMenu(nullptr);
+  EXPECT_EQ(GetMenu(form->Handle()), nullptr);
+  EXPECT_EQ(form->ClientHeight(), clientBefore);
+}
+
 }  // namespace
