@@ -672,6 +672,11 @@ bool TMenu::DrawItem(const DRAWITEMSTRUCT& draw) {
         fImages->Draw(canvas, draw.rcItem.Left + 2,
                       (draw.rcItem.Top + draw.rcItem.Bottom - fImages->Height()) / 2,
                       item->ImageIndex(), item->Enabled());
+      } else if (!item->Bitmap().Empty()) {
+        // The item's own glyph, without an image list.
+        canvas.Draw(draw.rcItem.Left + 2,
+                    (draw.rcItem.Top + draw.rcItem.Bottom - item->Bitmap().Height()) / 2,
+                    item->Bitmap());
       }
       canvas.Brush().SetStyle(bsClear);
       canvas.Font().SetColor(!item->Enabled() ? clGrayText

@@ -278,12 +278,17 @@ TEST_F(FrameworkTest, OwnerDrawnMenusMeasureAndDrawThroughTheItemsWithTheImageLi
     canvas.Brush().SetColor(clLime);
     canvas.FillRect(r);
   };
+  TMenuItem* glyphed = NewItem(form, "Glyph");
+  glyphed->Bitmap().SetSize(8, 8);
+  glyphed->Bitmap().Canvas().Brush().SetColor(clGreen);
+  glyphed->Bitmap().Canvas().FillRect({0, 0, 8, 8});
   menu->Items().Add(plain);
   menu->Items().Add(custom);
+  menu->Items().Add(glyphed);
   EXPECT_TRUE(GetMenuState(menu->Handle(), 0, MF_BYPOSITION) & MF_OWNERDRAW);
 
-  TRect plainRect, customRect;
-  TColor glyph = 0, customFill = 0, textArea = 0;
+  TRect plainRect, customRect, glyphRect;
+  TColor glyph = 0, customFill = 0, textArea = 0, ownGlyph = 0;
   form->Show();
   Pump();
   Screen().Run([&] {
@@ -292,6 +297,8 @@ TEST_F(FrameworkTest, OwnerDrawnMenusMeasureAndDrawThroughTheItemsWithTheImageLi
     glyph = Screen().PixelAt(plainRect.Left + 2 + 4, (plainRect.Top + plainRect.Bottom) / 2);
     customFill = Screen().PixelAt(customRect.Left + 3, customRect.Top + 3);
     textArea = Screen().PixelAt(plainRect.Right - 3, plainRect.Top + 1);
+    GetMenuItemRect(nullptr, menu->Handle(), 2, &glyphRect);
+    ownGlyph = Screen().PixelAt(glyphRect.Left + 2 + 4, (glyphRect.Top + glyphRect.Bottom) / 2);
     Screen().KeyPress(VK_ESCAPE);
   });
   menu->Popup(150, 150);
@@ -300,6 +307,7 @@ TEST_F(FrameworkTest, OwnerDrawnMenusMeasureAndDrawThroughTheItemsWithTheImageLi
   EXPECT_EQ(glyph, ColorToRGB(clRed));
   EXPECT_EQ(customFill, ColorToRGB(clLime));
   EXPECT_EQ(textArea, ColorToRGB(clMenu));
+  EXPECT_EQ(ownGlyph, ColorToRGB(clGreen));
   ASSERT_FALSE(states.empty());
   EXPECT_EQ(states.front() & odDisabled, 0u);
 }
