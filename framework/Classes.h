@@ -155,6 +155,11 @@ class TComponent : public TPersistent {
   // Frees the owned components (last inserted first) and marks csDestroying first.
   void DestroyComponents();
 
+  // The reader found this component nested inside `parent` in form data: a control becomes a
+  // child control of a windowed parent, a menu item an entry of its parent item or menu. The
+  // default keeps the component owned only.
+  virtual void SetParentComponent(TComponent* parent) {}
+
  protected:
   // Runs once the whole form data has been read; the default clears csLoading.
   virtual void Loaded();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "framework/Actions.h"
 #include "framework/FormReader.h"
+#include "framework/Menus.h"
 #include "platform/Controls/Controls.h"
 
 namespace {
@@ -140,6 +142,24 @@ const TClassInfo& TControl::StaticClassInfo() {
                    {"bdRightToLeftNoAlign", bdRightToLeftNoAlign},
                    {"bdRightToLeftReadingOnly", bdRightToLeftReadingOnly}});
     publish::Bool(i, "ParentBiDiMode", &C::SetParentBiDiMode);
+    publish::Property<C>(i, "Action", [](C& c, const TFormValue& v, TFormReader& r) {
+      const std::string name = v.Text;
+      r.ResolveLater([&c, &r, name] {
+        auto* action = dynamic_cast<TAction*>(r.FindComponent(name));
+        if (!action)
+          throw EReadError("Invalid property value");
+        c.SetAction(action);
+      });
+    });
+    publish::Property<C>(i, "PopupMenu", [](C& c, const TFormValue& v, TFormReader& r) {
+      const std::string name = v.Text;
+      r.ResolveLater([&c, &r, name] {
+        auto* menu = dynamic_cast<TPopupMenu*>(r.FindComponent(name));
+        if (!menu)
+          throw EReadError("Invalid property value");
+        c.SetPopupMenu(menu);
+      });
+    });
     publish::Event(i, "OnClick", &C::OnClick);
     publish::Event(i, "OnMouseDown", &C::OnMouseDown);
     publish::Event(i, "OnMouseUp", &C::OnMouseUp);
@@ -158,6 +178,7 @@ TControl::TControl(TComponent* owner) : TComponent(owner) {
 
 TControl::~TControl() {
   fDestroyingControl = true;
+  fActionLink.reset();
   if (gMouseControl == this)
     gMouseControl = nullptr;
   if (gCapturedControl == this)
@@ -175,6 +196,11 @@ void TControl::SetParent(TWinControl* parent) {
     fParent->RemoveControl(this);
   if (parent)
     parent->InsertControl(this);
+}
+
+void TControl::SetParentComponent(TComponent* parent) {
+  if (auto* windowed = dynamic_cast<TWinControl*>(parent))
+    SetParent(windowed);
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
@@ -558,6 +584,7 @@ void TControl::HandleMouse(TMessage& m) {
       break;
     case WM_RBUTTONUP:
       MouseUp(mbRight, shift, x, y);
+      DoContextPopup({x, y});
       break;
     case WM_MBUTTONDOWN:
       MouseDown(mbMiddle, shift, x, y);
@@ -571,8 +598,68 @@ void TControl::HandleMouse(TMessage& m) {
 }
 
 void TControl::Click() {
-  if (OnClick)
+  if (OnClick) {
     OnClick(this);
+  } else if (fActionLink) {
+    fActionLink->Execute();
+  }
+}
+
+namespace {
+
+class TControlActionLink : public TActionLink {
+ public:
+  explicit TControlActionLink(TControl& control) : fControl(control) {}
+  void SetCaption(const std::string& v) override { fControl.SetCaption(v); }
+  void SetEnabled(bool v) override { fControl.SetEnabled(v); }
+  void SetVisible(bool v) override { fControl.SetVisible(v); }
+  void SetHint(const std::string& v) override { fControl.SetHint(v); }
+
+ private:
+  TControl& fControl;
+};
+
+}  // namespace
+
+TAction* TControl::Action() const {
+  return fActionLink ? fActionLink->Action() : nullptr;
+}
+
+void TControl::SetAction(TAction* action) {
+  if (!action) {
+    fActionLink.reset();
+    return;
+  }
+  if (!fActionLink)
+    fActionLink = std::make_unique<TControlActionLink>(*this);
+  fActionLink->SetAction(action);
+}
+
+void TControl::SetPopupMenu(TPopupMenu* menu) {
+  if (fPopupMenu)
+    fPopupMenu->RemoveFreeNotification(this);
+  fPopupMenu = menu;
+  if (fPopupMenu)
+    fPopupMenu->FreeNotification(this);
+}
+
+void TControl::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation == opRemove && component == fPopupMenu)
+    fPopupMenu = nullptr;
+}
+
+// A right click pops up the control's menu, or the nearest parent's.
+bool TControl::DoContextPopup(TPoint client) {
+  for (TControl* c = this; c; c = c->fParent) {
+    if (c->fPopupMenu && c->fPopupMenu->AutoPopup()) {
+      const TPoint at = ClientToScreen(client);
+      c->fPopupMenu->SetPopupComponent(this);
+      c->fPopupMenu->Popup(at.X, at.Y);
+      return true;
+    }
+  }
+  return false;
 }
 
 void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
@@ -630,6 +717,26 @@ const TClassInfo& TWinControl::StaticClassInfo() {
     publish::Property<C>(i, "TabOrder", [](C& c, const TFormValue& v, TFormReader& r) {
       const int order = static_cast<int>(formvalue::Integer(v));
       r.ResolveLater([&c, order] { c.SetTabOrder(order); });
+    });
+    publish::Bool(i, "Ctl3D", &C::SetCtl3D);
+    publish::Bool(i, "ParentCtl3D", &C::SetParentCtl3D);
+    publish::Int(i, "BorderWidth", &C::SetBorderWidth);
+    publish::Enum(i, "BevelKind", &C::SetBevelKind,
+                  {{"bkNone", bkNone}, {"bkTile", bkTile}, {"bkSoft", bkSoft}, {"bkFlat", bkFlat}});
+    publish::Enum(i, "BevelInner", &C::SetBevelInner,
+                  {{"bvNone", bvNone},
+                   {"bvLowered", bvLowered},
+                   {"bvRaised", bvRaised},
+                   {"bvSpace", bvSpace}});
+    publish::Enum(i, "BevelOuter", &C::SetBevelOuter,
+                  {{"bvNone", bvNone},
+                   {"bvLowered", bvLowered},
+                   {"bvRaised", bvRaised},
+                   {"bvSpace", bvSpace}});
+    publish::Int(i, "BevelWidth", &C::SetBevelWidth);
+    publish::Property<C>(i, "BevelEdges", [](C& c, const TFormValue& v, TFormReader&) {
+      c.SetBevelEdges(formvalue::Set(
+          v, {{"beLeft", beLeft}, {"beTop", beTop}, {"beRight", beRight}, {"beBottom", beBottom}}));
     });
     publish::Event(i, "OnEnter", &C::OnEnter);
     publish::Event(i, "OnExit", &C::OnExit);
@@ -779,6 +886,8 @@ void TWinControl::InsertControl(TControl* control) {
     control->ParentColorChanged();
     control->ParentShowHintChanged();
     control->ParentBiDiModeChanged();
+    if (auto* w = dynamic_cast<TWinControl*>(control))
+      w->ParentCtl3DChanged();
   }
   control->UpdateAnchorRules();
   Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(control), 1);
@@ -923,7 +1032,159 @@ TRect TWinControl::ClientRect() const {
     GetClientRect(fHandle, &r);
     return r;
   }
-  return TControl::ClientRect();
+  const TRect extent = BorderExtent();
+  const TRect whole = TControl::ClientRect();
+  return {0, 0, std::max(whole.Width() - extent.Left - extent.Right, 0),
+          std::max(whole.Height() - extent.Top - extent.Bottom, 0)};
+}
+
+TRect TWinControl::BorderExtent() const {
+  int bevel = 0;
+  if (fBevelKind != bkNone) {
+    if (fBevelInner != bvNone)
+      bevel += fBevelWidth;
+    if (fBevelOuter != bvNone)
+      bevel += fBevelWidth;
+  }
+  auto side = [&](TBevelEdge edge) { return fBorderWidth + ((fBevelEdges & edge) ? bevel : 0); };
+  return {side(beLeft), side(beTop), side(beRight), side(beBottom)};
+}
+
+void TWinControl::FrameChanged() {
+  if (fHandle) {
+    SetWindowPos(fHandle, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    RedrawWindow(fHandle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
+  }
+  AlignControls();
+}
+
+void TWinControl::SetBorderWidth(int width) {
+  width = std::max(width, 0);
+  if (width == fBorderWidth)
+    return;
+  fBorderWidth = width;
+  FrameChanged();
+}
+
+void TWinControl::SetBevelKind(TBevelKind kind) {
+  if (kind == fBevelKind)
+    return;
+  fBevelKind = kind;
+  FrameChanged();
+}
+
+void TWinControl::SetBevelInner(TBevelCut cut) {
+  if (cut == fBevelInner)
+    return;
+  fBevelInner = cut;
+  FrameChanged();
+}
+
+void TWinControl::SetBevelOuter(TBevelCut cut) {
+  if (cut == fBevelOuter)
+    return;
+  fBevelOuter = cut;
+  FrameChanged();
+}
+
+void TWinControl::SetBevelWidth(int width) {
+  width = std::max(width, 1);
+  if (width == fBevelWidth)
+    return;
+  fBevelWidth = width;
+  FrameChanged();
+}
+
+void TWinControl::SetBevelEdges(TBevelEdges edges) {
+  if (edges == fBevelEdges)
+    return;
+  fBevelEdges = edges;
+  FrameChanged();
+}
+
+// Border band in the control's colour, then the bevels from the outside in.
+void TWinControl::PaintBorderAndBevels() {
+  const TRect extent = BorderExtent();
+  if (!fHandle || (!extent.Left && !extent.Top && !extent.Right && !extent.Bottom))
+    return;
+  TRect window, client;
+  GetWindowRect(fHandle, &window);
+  GetClientRect(fHandle, &client);
+  TPoint origin{0, 0};
+  ::ClientToScreen(fHandle, &origin);
+  // The client area in window coordinates, and the rectangle inside the native frame.
+  const TRect clientInWindow = client.Offset(origin.X - window.Left, origin.Y - window.Top);
+  TRect inner{clientInWindow.Left - extent.Left, clientInWindow.Top - extent.Top,
+              clientInWindow.Right + extent.Right, clientInWindow.Bottom + extent.Bottom};
+  HDC dc = GetWindowDC(fHandle);
+  if (!dc)
+    return;
+  ExcludeClipRect(dc, clientInWindow.Left, clientInWindow.Top, clientInWindow.Right,
+                  clientInWindow.Bottom);
+  HBRUSH brush = CreateSolidBrush(ColorToRGB(Color()));
+  FillRect(dc, &inner, brush);
+  DeleteObject(brush);
+  if (fBevelKind != bkNone) {
+    UINT flags = 0;
+    if (fBevelEdges & beLeft)
+      flags |= BF_LEFT;
+    if (fBevelEdges & beTop)
+      flags |= BF_TOP;
+    if (fBevelEdges & beRight)
+      flags |= BF_RIGHT;
+    if (fBevelEdges & beBottom)
+      flags |= BF_BOTTOM;
+    auto edgeOf = [](TBevelCut cut, bool outer) -> UINT {
+      switch (cut) {
+        case bvLowered:
+          return outer ? BDR_SUNKENOUTER : BDR_SUNKENINNER;
+        case bvRaised:
+          return outer ? BDR_RAISEDOUTER : BDR_RAISEDINNER;
+        default:
+          return 0;
+      }
+    };
+    TRect r = inner;
+    for (int i = 0; i < fBevelWidth && fBevelOuter != bvNone; ++i) {
+      if (UINT e = edgeOf(fBevelOuter, true))
+        DrawEdge(dc, &r, e, flags);
+      r = {r.Left + ((flags & BF_LEFT) ? 1 : 0), r.Top + ((flags & BF_TOP) ? 1 : 0),
+           r.Right - ((flags & BF_RIGHT) ? 1 : 0), r.Bottom - ((flags & BF_BOTTOM) ? 1 : 0)};
+    }
+    for (int i = 0; i < fBevelWidth && fBevelInner != bvNone; ++i) {
+      if (UINT e = edgeOf(fBevelInner, false))
+        DrawEdge(dc, &r, e, flags);
+      r = {r.Left + ((flags & BF_LEFT) ? 1 : 0), r.Top + ((flags & BF_TOP) ? 1 : 0),
+           r.Right - ((flags & BF_RIGHT) ? 1 : 0), r.Bottom - ((flags & BF_BOTTOM) ? 1 : 0)};
+    }
+  }
+  ReleaseDC(fHandle, dc);
+}
+
+void TWinControl::SetCtl3D(bool on) {
+  fParentCtl3D = false;
+  if (on == fCtl3D)
+    return;
+  fCtl3D = on;
+  if (fHandle)
+    RecreateWnd();
+  for (TControl* c : fControls) {
+    if (auto* w = dynamic_cast<TWinControl*>(c))
+      w->ParentCtl3DChanged();
+  }
+}
+
+void TWinControl::SetParentCtl3D(bool on) {
+  fParentCtl3D = on;
+  ParentCtl3DChanged();
+}
+
+void TWinControl::ParentCtl3DChanged() {
+  if (!fParentCtl3D || !Parent() || Parent()->fCtl3D == fCtl3D)
+    return;
+  SetCtl3D(Parent()->fCtl3D);
+  fParentCtl3D = true;
 }
 
 bool TWinControl::ParentShowing() const {
@@ -1137,6 +1398,37 @@ void TWinControl::WndProc(TMessage& m) {
       if (OnExit)
         OnExit(this);
       return;
+    case WM_NCCALCSIZE: {
+      DefaultHandler(m);
+      const TRect extent = BorderExtent();
+      if (extent.Left || extent.Top || extent.Right || extent.Bottom) {
+        TRect* r = m.WParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(m.LParam)->rgrc[0]
+                            : reinterpret_cast<TRect*>(m.LParam);
+        r->Left += extent.Left;
+        r->Top += extent.Top;
+        r->Right = std::max(r->Left, r->Right - extent.Right);
+        r->Bottom = std::max(r->Top, r->Bottom - extent.Bottom);
+      }
+      return;
+    }
+    case WM_NCPAINT:
+      DefaultHandler(m);
+      PaintBorderAndBevels();
+      return;
+    case WM_GETMINMAXINFO: {
+      DefaultHandler(m);
+      // The user's sizing stops at the constraints.
+      if (auto* info = reinterpret_cast<MINMAXINFO*>(m.LParam)) {
+        const TSizeConstraints& c = Constraints();
+        info->ptMinTrackSize.X = std::max<int>(info->ptMinTrackSize.X, c.MinWidth());
+        info->ptMinTrackSize.Y = std::max<int>(info->ptMinTrackSize.Y, c.MinHeight());
+        if (c.MaxWidth() > 0)
+          info->ptMaxTrackSize.X = std::min<int>(info->ptMaxTrackSize.X, c.MaxWidth());
+        if (c.MaxHeight() > 0)
+          info->ptMaxTrackSize.Y = std::min<int>(info->ptMaxTrackSize.Y, c.MaxHeight());
+      }
+      return;
+    }
     case WM_WINDOWPOSCHANGING: {
       // Sizing by the user (or anyone) keeps to the constraints.
       auto* pos = reinterpret_cast<WINDOWPOS*>(m.LParam);

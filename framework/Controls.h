@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,9 @@ enum TControlStateFlag : unsigned {
 
 class TWinControl;
 class TControl;
+class TAction;
+class TActionLink;
+class TPopupMenu;
 
 // Size limits of a control; 0 means no limit. A change re-applies them to the control at once.
 class TSizeConstraints : public TPersistent {
@@ -149,6 +153,7 @@ class TControl : public TComponent {
 
   TWinControl* Parent() const { return fParent; }
   virtual void SetParent(TWinControl* parent);
+  void SetParentComponent(TComponent* parent) override;
 
   int Left() const { return fLeft; }
   int Top() const { return fTop; }
@@ -206,6 +211,14 @@ class TControl : public TComponent {
   TSizeConstraints& Constraints() { return fConstraints; }
   // Right-to-left reading: the mode, whether text reads right to left, and the DT_ flags that
   // a text painter adds for it (DT_RTLREADING, and DT_RIGHT for the aligned modes).
+  // The linked action: its caption, enabled state, visibility and hint become the control's,
+  // and a click without an own OnClick executes it.
+  TAction* Action() const;
+  void SetAction(TAction* action);
+  // The menu a right click on the control pops up (the nearest parent's when this one has
+  // none).
+  TPopupMenu* PopupMenu() const { return fPopupMenu; }
+  void SetPopupMenu(TPopupMenu* menu);
   TBiDiMode BiDiMode() const { return fBiDiMode; }
   void SetBiDiMode(TBiDiMode mode);
   bool ParentBiDiMode() const { return fParentBiDiMode; }
@@ -254,6 +267,9 @@ class TControl : public TComponent {
   void ParentShowHintChanged();
   void ShowHintChanged();
   void ParentBiDiModeChanged();
+  void Notification(TComponent* component, TOperation operation) override;
+  // Pops up the menu of the control or of its nearest parent that has one; false when none.
+  bool DoContextPopup(TPoint client);
   // Records the anchor distances from the current bounds and the parent's client size.
   void UpdateAnchorRules();
   // Moves or sizes the control by its anchors for the parent's current client size.
@@ -291,6 +307,8 @@ class TControl : public TComponent {
   TSizeConstraints fConstraints{*this};
   TBiDiMode fBiDiMode = bdLeftToRight;
   bool fParentBiDiMode = true;
+  std::unique_ptr<TActionLink> fActionLink;
+  TPopupMenu* fPopupMenu = nullptr;
   unsigned fControlStyle = csCaptureMouse | csClickEvents | csSetCaption;
   unsigned fControlState = 0;
 };
@@ -311,10 +329,40 @@ struct TCreateParams {
   UINT ClassStyle = CS_DBLCLKS;
 };
 
+enum TBevelKind { bkNone, bkTile, bkSoft, bkFlat };
+enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+enum TBevelEdge : unsigned { beLeft = 1, beTop = 2, beRight = 4, beBottom = 8 };
+using TBevelEdges = unsigned;
+
 class TWinControl : public TControl {
   P1_DECLARE_CLASS()
 
  public:
+  // The sunken three-dimensional look of native fields (else a flat one-pixel border); taken
+  // from the parent while ParentCtl3D. A change recreates the window.
+  bool Ctl3D() const { return fCtl3D; }
+  void SetCtl3D(bool on);
+  bool ParentCtl3D() const { return fParentCtl3D; }
+  void SetParentCtl3D(bool on);
+  // A band inside the window's frame, in the control's colour, that the client area leaves
+  // out; bevels (when BevelKind is not bkNone) lie between the frame and that band, BevelWidth
+  // pixels for each of BevelOuter and BevelInner that is not bvNone, on the BevelEdges sides.
+  int BorderWidth() const { return fBorderWidth; }
+  void SetBorderWidth(int width);
+  TBevelKind BevelKind() const { return fBevelKind; }
+  void SetBevelKind(TBevelKind kind);
+  TBevelCut BevelInner() const { return fBevelInner; }
+  void SetBevelInner(TBevelCut cut);
+  TBevelCut BevelOuter() const { return fBevelOuter; }
+  void SetBevelOuter(TBevelCut cut);
+  int BevelWidth() const { return fBevelWidth; }
+  void SetBevelWidth(int width);
+  TBevelEdges BevelEdges() const { return fBevelEdges; }
+  void SetBevelEdges(TBevelEdges edges);
+  // The width that border and bevels take from each side (0 on sides without a bevel edge
+  // count only the border).
+  TRect BorderExtent() const;
+
   explicit TWinControl(TComponent* owner);
   ~TWinControl() override;
 
@@ -394,6 +442,17 @@ class TWinControl : public TControl {
   void SyncBoundsFromWindow();
   void ApplyBounds(int left, int top, int width, int height, bool resized);
 
+  void FrameChanged();
+  void PaintBorderAndBevels();
+  void ParentCtl3DChanged();
+  bool fCtl3D = true;
+  bool fParentCtl3D = true;
+  int fBorderWidth = 0;
+  TBevelKind fBevelKind = bkNone;
+  TBevelCut fBevelInner = bvRaised;
+  TBevelCut fBevelOuter = bvLowered;
+  int fBevelWidth = 1;
+  TBevelEdges fBevelEdges = beLeft | beTop | beRight | beBottom;
   std::vector<TControl*> fControls;
   std::vector<TWinControl*> fTabList;
   bool fTabStop = false;

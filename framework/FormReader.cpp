@@ -163,11 +163,9 @@ void TFormReader::ReadObject(const TFormObject& node, TComponent& component) {
       made = info->Factory()(&fRoot);
       made->BeginLoading();
     }
-    // Children of a control are its controls; components inside a non-control stay owned only.
-    auto* control = dynamic_cast<TControl*>(made);
-    auto* parent = dynamic_cast<TWinControl*>(&component);
-    if (control && parent)
-      control->SetParent(parent);
+    // Children of a control are its controls, of a menu its items; other components inside
+    // stay owned only.
+    made->SetParentComponent(&component);
     ReadObject(child, *made);
   }
 }

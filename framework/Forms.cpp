@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include <fontconfig/fontconfig.h>
+
 #include "framework/FormReader.h"
+#include "framework/Menus.h"
 #include "framework/StdCtrls.h"
+#include "framework/SysUtils.h"
 #include "platform/Controls/Controls.h"
 #include "platform/NonClient.h"
 #include "platform/os/Path.h"
@@ -64,6 +68,23 @@ const TClassInfo& TCustomForm::StaticClassInfo() {
         {{"wsNormal", wsNormal}, {"wsMinimized", wsMinimized}, {"wsMaximized", wsMaximized}});
     // Design-time facts the form data carries; the layout is in pixels already.
     publish::Int(i, "PixelsPerInch", &C::SetPixelsPerInch);
+    publish::Bool(i, "AlphaBlend", &C::SetAlphaBlend);
+    publish::Int(i, "AlphaBlendValue", &C::SetAlphaBlendValue);
+    publish::Property<C>(i, "Icon.Data", [](C& c, const TFormValue& v, TFormReader&) {
+      if (v.Kind != TFormValueKind::kBinary)
+        throw EReadError("Invalid property value");
+      c.Icon().LoadFromBytes(std::span<const std::uint8_t>(
+          reinterpret_cast<const std::uint8_t*>(v.Text.data()), v.Text.size()));
+    });
+    publish::Property<C>(i, "Menu", [](C& c, const TFormValue& v, TFormReader& r) {
+      const std::string name = v.Text;
+      r.ResolveLater([&c, &r, name] {
+        auto* menu = dynamic_cast<TMainMenu*>(r.FindComponent(name));
+        if (!menu)
+          throw EReadError("Invalid property value");
+        c.SetMenu(menu);
+      });
+    });
     publish::Int(i, "TextHeight", &C::SetTextHeight);
     publish::Event(i, "OnCreate", &C::OnCreate);
     publish::Event(i, "OnDestroy", &C::OnDestroy);
@@ -80,6 +101,7 @@ const TClassInfo& TCustomForm::StaticClassInfo() {
 }
 
 TCustomForm::TCustomForm(TComponent* owner) : TCustomControl(owner) {
+  fIcon.OnChange = [this] { ApplyIcon(); };
   SetVisible(false);
   SetControlStyle(ControlStyle() | csAcceptsControls);
   SetParentFont(false);
@@ -90,6 +112,8 @@ TCustomForm::TCustomForm(TComponent* owner) : TCustomControl(owner) {
 
 TCustomForm::~TCustomForm() {
   MarkDestroying();
+  // The menu may outlive this part of the form while the owned components go.
+  SetMenu(nullptr);
   if (OnDestroy && fCreated) {
     try {
       OnDestroy(this);
@@ -206,6 +230,51 @@ void TCustomForm::CreateHandleDone() {
   if (fFormStyle == fsStayOnTop) {
     SetWindowPos(fHandle, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
+  ApplyIcon();
+  ApplyAlphaBlend();
+  ApplyMenu();
+}
+
+void TCustomForm::ApplyIcon() {
+  if (!HandleAllocated())
+    return;
+  // The frame asks for the icon (WM_GETICON) when it paints the caption.
+  RedrawWindow(fHandle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+}
+
+HICON TCustomForm::CurrentIcon() {
+  HICON icon = fIcon.Handle();
+  if (!icon && Application)
+    icon = Application->Icon().Handle();
+  return icon;
+}
+
+void TCustomForm::SetAlphaBlend(bool on) {
+  if (on == fAlphaBlend)
+    return;
+  fAlphaBlend = on;
+  ApplyAlphaBlend();
+}
+
+void TCustomForm::SetAlphaBlendValue(int value) {
+  value = std::clamp(value, 0, 255);
+  if (value == fAlphaBlendValue)
+    return;
+  fAlphaBlendValue = value;
+  ApplyAlphaBlend();
+}
+
+void TCustomForm::ApplyAlphaBlend() {
+  if (!HandleAllocated())
+    return;
+  const LONG ex = GetWindowLong(fHandle, GWL_EXSTYLE);
+  if (fAlphaBlend) {
+    if (!(ex & WS_EX_LAYERED))
+      SetWindowLong(fHandle, GWL_EXSTYLE, ex | static_cast<LONG>(WS_EX_LAYERED));
+    SetLayeredWindowAttributes(fHandle, 0, static_cast<BYTE>(fAlphaBlendValue), LWA_ALPHA);
+  } else if (ex & WS_EX_LAYERED) {
+    SetWindowLong(fHandle, GWL_EXSTYLE, ex & ~static_cast<LONG>(WS_EX_LAYERED));
+  }
 }
 
 TRect TCustomForm::ClientRect() const {
@@ -215,7 +284,9 @@ TRect TCustomForm::ClientRect() const {
   TCreateParams p;
   const_cast<TCustomForm*>(this)->CreateParams(p);
   const TFrameLayout layout = ComputeFrameLayout(p.Style, p.ExStyle, Width(), Height());
-  return {0, 0, layout.client.Width(), layout.client.Height()};
+  const TRect extent = BorderExtent();
+  return {0, 0, std::max(layout.client.Width() - extent.Left - extent.Right, 0),
+          std::max(layout.client.Height() - extent.Top - extent.Bottom, 0)};
 }
 
 void TCustomForm::Paint() {
@@ -456,10 +527,10 @@ bool TCustomForm::DialogKey(WPARAM key) {
   }
   TButton* button = nullptr;
   if (key == VK_RETURN) {
-    // A focused button is pressed by its own key handling; otherwise the default button.
-    if (dynamic_cast<TButton*>(TWinControl::FindControl(GetFocus())))
-      return false;
-    button = FindButton(this, [](TButton& b) { return b.Default(); });
+    // A focused button is the one Enter presses; otherwise the default button.
+    button = dynamic_cast<TButton*>(TWinControl::FindControl(GetFocus()));
+    if (!button)
+      button = FindButton(this, [](TButton& b) { return b.Default(); });
   } else if (key == VK_ESCAPE) {
     button = FindButton(this, [](TButton& b) { return b.Cancel(); });
     if (!button && fModal) {
@@ -473,8 +544,72 @@ bool TCustomForm::DialogKey(WPARAM key) {
   return true;
 }
 
+void TCustomForm::SetMenu(TMainMenu* menu) {
+  if (menu == fMenu)
+    return;
+  if (fMenu) {
+    fMenu->fWindow = nullptr;
+    fMenu->RemoveFreeNotification(this);
+  }
+  fMenu = menu;
+  if (fMenu) {
+    fMenu->fWindow = this;
+    fMenu->FreeNotification(this);
+  }
+  ApplyMenu();
+}
+
+// The bar is the window's own only while the form has a frame for it.
+void TCustomForm::ApplyMenu() {
+  if (!HandleAllocated() || (ComponentState() & csDestroying))
+    return;
+  HMENU bar =
+      fMenu && fBorderStyle != bsNone && fBorderStyle != bsDialog ? fMenu->Handle() : nullptr;
+  if (::GetMenu(fHandle) != bar)
+    ::SetMenu(fHandle, bar);
+}
+
+void TCustomForm::Notification(TComponent* component, TOperation operation) {
+  TCustomControl::Notification(component, operation);
+  if (operation == opRemove && component == fMenu) {
+    fMenu = nullptr;
+    ApplyMenu();
+  }
+}
+
+bool TCustomForm::IsShortCut(int key, TShiftState shift) {
+  return fMenu && fMenu->IsShortCut(ShortCut(key, shift));
+}
+
 void TCustomForm::WndProc(TMessage& m) {
   switch (m.Msg) {
+    case WM_GETICON:
+      if (HICON icon = CurrentIcon()) {
+        m.Result = reinterpret_cast<LRESULT>(icon);
+        return;
+      }
+      break;
+    case WM_COMMAND:
+      // From a menu (no control window): the bar's or a popup's item.
+      if (m.LParam == 0 && fMenu && fMenu->DispatchCommand(static_cast<UINT>(m.WParam & 0xFFFF))) {
+        m.Result = 0;
+        return;
+      }
+      break;
+    case WM_MEASUREITEM:
+      if (auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(m.LParam);
+          measure && measure->CtlType == ODT_MENU && fMenu && fMenu->MeasureItem(*measure)) {
+        m.Result = TRUE;
+        return;
+      }
+      break;
+    case WM_DRAWITEM:
+      if (auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(m.LParam);
+          draw && draw->CtlType == ODT_MENU && fMenu && fMenu->DrawItem(*draw)) {
+        m.Result = TRUE;
+        return;
+      }
+      break;
     case CM_DIALOGKEY:
       m.Result = DialogKey(m.WParam) ? 1 : 0;
       return;
@@ -732,6 +867,28 @@ bool TApplication::ProcessMessage() {
   }
   if (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN)
     CancelHint();
+  if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
+    // Menu short cuts of the form that holds the focus come before the focused control.
+    TControl* top = TWinControl::FindControl(msg.hwnd);
+    while (top && top->Parent())
+      top = top->Parent();
+    if (auto* form = dynamic_cast<TCustomForm*>(top); form && form->Menu()) {
+      TShiftState shift = 0;
+      if (GetKeyState(VK_SHIFT) < 0)
+        shift |= ssShift;
+      if (GetKeyState(VK_CONTROL) < 0)
+        shift |= ssCtrl;
+      if (GetKeyState(VK_MENU) < 0 || msg.message == WM_SYSKEYDOWN)
+        shift |= ssAlt;
+      try {
+        if (form->IsShortCut(static_cast<int>(msg.wParam), shift))
+          return true;
+      } catch (...) {
+        HandleException(std::current_exception());
+        return true;
+      }
+    }
+  }
   if (msg.message == WM_KEYDOWN &&
       (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE || msg.wParam == VK_TAB)) {
     // Navigation keys go to the form first unless the focused window wants them itself.
@@ -889,6 +1046,34 @@ TScreen::TScreen(TComponent* owner) : TComponent(owner) {
   fMenuFont.SetName("Segoe UI");
   fHintFont.SetName("Segoe UI");
   fHintFont.SetColor(clInfoText);
+}
+
+const std::vector<std::string>& TScreen::Fonts() {
+  if (fFontsListed)
+    return fFonts;
+  fFontsListed = true;
+  FcPattern* pattern = FcPatternCreate();
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* set = FcFontList(nullptr, pattern, objects);
+  if (set) {
+    for (int i = 0; i < set->nfont; ++i) {
+      FcChar8* family = nullptr;
+      // A font may carry several family names (localised ones); the first is its own.
+      if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family)
+        fFonts.emplace_back(reinterpret_cast<const char*>(family));
+    }
+    FcFontSetDestroy(set);
+  }
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  auto less = [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; };
+  std::sort(fFonts.begin(), fFonts.end(), less);
+  fFonts.erase(std::unique(fFonts.begin(), fFonts.end(),
+                           [](const std::string& a, const std::string& b) {
+                             return CompareText(a, b) == 0;
+                           }),
+               fFonts.end());
+  return fFonts;
 }
 
 TCustomForm* TScreen::ActiveForm() const {

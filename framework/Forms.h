@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "framework/Controls.h"
+#include "framework/Picture.h"
+
+class TMainMenu;
 
 enum TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8 };
@@ -61,6 +64,19 @@ class TCustomForm : public TCustomControl {
   int TextHeight() const { return fTextHeight; }
   void SetTextHeight(int value) { fTextHeight = value; }
   bool Modal() const { return fModal; }
+  // The menu bar: its commands, owner-drawn items and short cuts go through this form.
+  TMainMenu* Menu() const { return fMenu; }
+  // The caption icon; an empty one means the application's.
+  TIcon& Icon() { return fIcon; }
+  // A layered window drawn at AlphaBlendValue (0 transparent .. 255 opaque) while AlphaBlend.
+  bool AlphaBlend() const { return fAlphaBlend; }
+  void SetAlphaBlend(bool on);
+  int AlphaBlendValue() const { return fAlphaBlendValue; }
+  void SetAlphaBlendValue(int value);
+  void SetMenu(TMainMenu* menu);
+  // Runs the menu item with this short cut (enabled and visible, in the form's menu); true
+  // when one ran.
+  bool IsShortCut(int key, TShiftState shift);
   TRect ClientRect() const override;
 
   void Show();
@@ -114,6 +130,18 @@ class TCustomForm : public TCustomControl {
   bool fPlaced = false;
   int fPixelsPerInch = 96;
   int fTextHeight = 13;
+  TMainMenu* fMenu = nullptr;
+  TIcon fIcon;
+  bool fAlphaBlend = false;
+  int fAlphaBlendValue = 255;
+  void ApplyIcon();
+  void ApplyMenu();
+  HICON CurrentIcon();
+  void ApplyAlphaBlend();
+  friend class TApplication;
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override;
 };
 
 class TForm : public TCustomForm {
@@ -208,6 +236,8 @@ class TApplication : public TComponent {
   void SetShowMainForm(bool on) { fShowMainForm = on; }
   TCustomForm* ActiveForm() const { return fActiveForm; }
   void Minimize();
+  // The icon of every form without one of its own.
+  TIcon& Icon() { return fIcon; }
 
   bool ShowHint() const { return fShowHint; }
   void SetShowHint(bool on);
@@ -246,6 +276,7 @@ class TApplication : public TComponent {
   std::uintptr_t fHintTimer = 0;
   bool fHintShowing = false;
   bool fInitialized = false;
+  TIcon fIcon;
   friend void RegisterApplicationExtension(TApplicationExtension extension);
   void InstallExtensions();
   void UninstallExtensions();
@@ -264,6 +295,8 @@ class TScreen : public TComponent {
   TRect WorkAreaRect() const;
   int Width() const { return DesktopRect().Width(); }
   int Height() const { return DesktopRect().Height(); }
+  // The installed font families, sorted without regard to case, each once.
+  const std::vector<std::string>& Fonts();
   TFont& MenuFont() { return fMenuFont; }
   TFont& HintFont() { return fHintFont; }
 
@@ -272,6 +305,8 @@ class TScreen : public TComponent {
   std::vector<TCustomForm*> fForms;
   TFont fMenuFont;
   TFont fHintFont;
+  std::vector<std::string> fFonts;
+  bool fFontsListed = false;
 };
 
 // Work that a layer above the framework attaches to the application object, so that the

@@ -19,7 +19,9 @@ constexpr TColor SystemColor(int index) {
 constexpr TColor clScrollBar = SystemColor(0);
 constexpr TColor clBackground = SystemColor(1);
 constexpr TColor clActiveCaption = SystemColor(2);
+constexpr TColor clMenu = SystemColor(4);
 constexpr TColor clWindow = SystemColor(5);
+constexpr TColor clMenuText = SystemColor(7);
 constexpr TColor clWindowText = SystemColor(8);
 constexpr TColor clHighlight = SystemColor(13);
 constexpr TColor clHighlightText = SystemColor(14);

@@ -4,6 +4,7 @@
 #include "platform/JpegCodec.h"
 #include "platform/PictureDecoder.h"
 #include "platform/PngCodec.h"
+#include "platform/WindowPaint.h"
 
 const TClassInfo& TPngImage::StaticClassInfo() {
   static const TClassInfo info("TPngImage", &TPersistent::StaticClassInfo());
@@ -157,4 +158,74 @@ void TPicture::Assign(const TPersistent& source) {
     return;
   }
   TPersistent::Assign(source);
+}
+
+// --- TIcon ---------------------------------------------------------------------------------
+
+const TClassInfo& TIcon::StaticClassInfo() {
+  static const TClassInfo info("TIcon", &TPersistent::StaticClassInfo());
+  return info;
+}
+
+TIcon::~TIcon() {
+  if (fHandle)
+    DestroyIcon(fHandle);
+}
+
+void TIcon::Changed() {
+  if (fHandle)
+    DestroyIcon(fHandle);
+  fHandle = nullptr;
+  if (OnChange)
+    OnChange();
+}
+
+void TIcon::Draw(TCanvas& canvas, const TRect& rect) {
+  if (const TDib* dib = fBitmap.Dib())
+    DrawDibOn(canvas.Handle(), rect, *dib, false, 0, true);
+}
+
+void TIcon::LoadFromStream(TStream& stream) {
+  TBitmap loaded;
+  loaded.LoadFromStream(stream);
+  // Every icon is 32 bits with alpha; pictures without alpha become opaque.
+  if (loaded.PixelFormat() != pf32bit) {
+    TBitmap opaque(loaded.Width(), loaded.Height(), pf32bit);
+    for (int y = 0; y < loaded.Height(); ++y) {
+      const std::uint8_t* from = loaded.ScanLine(y);
+      std::uint8_t* to = opaque.ScanLine(y);
+      for (int x = 0; x < loaded.Width(); ++x) {
+        to[4 * x] = from[3 * x];
+        to[4 * x + 1] = from[3 * x + 1];
+        to[4 * x + 2] = from[3 * x + 2];
+        to[4 * x + 3] = 255;
+      }
+    }
+    fBitmap.Assign(opaque);
+  } else {
+    fBitmap.Assign(loaded);
+  }
+  Changed();
+}
+
+void TIcon::LoadFromBytes(std::span<const std::uint8_t> bytes) {
+  TMemoryStream stream;
+  stream.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  stream.SetPosition(0);
+  LoadFromStream(stream);
+}
+
+void TIcon::Assign(const TPersistent& source) {
+  if (const auto* other = dynamic_cast<const TIcon*>(&source)) {
+    fBitmap.Assign(other->fBitmap);
+    Changed();
+    return;
+  }
+  TGraphic::Assign(source);
+}
+
+HICON TIcon::Handle() {
+  if (!fHandle && fBitmap.Dib())
+    fHandle = CreateIconFromDib(*fBitmap.Dib());
+  return fHandle;
 }

@@ -3,11 +3,13 @@
 // then the picture's bytes).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 
 #include "framework/TBitmap.h"
+#include "platform/WindowDefs.h"
 
 // A PNG picture; pictures with an alpha channel are blended when drawn.
 class TPngImage : public TGraphic {
@@ -72,4 +74,31 @@ class TPicture : public TPersistent {
       OnChange();
   }
   std::unique_ptr<TGraphic> fGraphic;
+};
+
+// A window icon: a 32-bit picture with alpha (read from BMP, PNG or JPEG data) and the platform
+// icon made from it on first use.
+class TIcon : public TGraphic {
+  P1_DECLARE_CLASS()
+
+ public:
+  TIcon() = default;
+  ~TIcon() override;
+  TIcon(const TIcon&) = delete;
+  TIcon& operator=(const TIcon&) = delete;
+
+  int Width() const override { return fBitmap.Width(); }
+  int Height() const override { return fBitmap.Height(); }
+  void Draw(TCanvas& canvas, const TRect& rect) override;
+  void LoadFromStream(TStream& stream) override;
+  void LoadFromBytes(std::span<const std::uint8_t> bytes);
+  void Assign(const TPersistent& source) override;
+  // The platform icon; null while the icon is empty.
+  HICON Handle();
+  std::function<void()> OnChange;
+
+ private:
+  void Changed();
+  TBitmap fBitmap;
+  HICON fHandle = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "framework/FormReader.h"
 #include "framework/Forms.h"
 #include "framework/TWebBrowser.h"
+#include "framework/Menus.h"
 #include "platform/Controls/Controls.h"
 
 namespace {
@@ -101,7 +102,11 @@ void TEdit::CreateParams(TCreateParams& p) {
     p.Style |= ES_PASSWORD;
   if (fReadOnly)
     p.Style |= ES_READONLY;
-  p.ExStyle |= WS_EX_CLIENTEDGE;
+  // The sunken 2-pixel edge, or a flat 1-pixel line without Ctl3D.
+  if (Ctl3D())
+    p.ExStyle |= WS_EX_CLIENTEDGE;
+  else
+    p.Style |= WS_BORDER;
 }
 
 void TEdit::CreateHandleDone() {
@@ -851,6 +856,7 @@ void RegisterStandardClasses() {
     TStatusBar::StaticClassInfo();
     TTimer::StaticClassInfo();
     TWebBrowser::StaticClassInfo();
+    RegisterMenuClasses();
     return true;
   }();
   (void)done;

@@ -125,9 +125,11 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
 }
 
 void TBitmap::SetTopDown(bool topDown) {
-  if (topDown == fTopDown) return;
+  if (topDown == fTopDown)
+    return;
   fTopDown = topDown;
-  if (fDib) Reallocate(fDib->Width(), fDib->Height());
+  if (fDib)
+    Reallocate(fDib->Width(), fDib->Height());
 }
 
 void TBitmap::SetSize(int width, int height) {

@@ -1,11 +1,14 @@
 // Layout rules of controls: anchors, size constraints, right-to-left reading, and the
 // properties children take from their parent.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "FrameworkFixture.h"
 #include "framework/FormReader.h"
 #include "framework/StdCtrls.h"
+#include "framework/SysUtils.h"
+#include "platform/PngCodec.h"
 
 namespace {
 
@@ -126,6 +129,16 @@ end)");
   EXPECT_EQ(form->Width(), 250);
   stretch->Constraints().SetMinWidth(150);
   EXPECT_EQ(stretch->Width(), 150);
+
+  // The user's drag on the sizing corner stops at the minimum too.
+  SetWindowPos(form->Handle(), nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER);
+  Pump();
+  GetWindowRect(form->Handle(), &wr);
+  Screen().Drag({wr.Right - 2, wr.Bottom - 2}, {wr.Right - 300, wr.Bottom - 280}, 6);
+  Pump();
+  GetWindowRect(form->Handle(), &wr);
+  EXPECT_EQ(wr.Width(), 250);
+  EXPECT_EQ(wr.Height(), 200);
 }
 
 TEST_F(FrameworkTest, ChildrenFollowTheParentsHintSwitchAndReadingOrderUntilTheyHaveTheirOwn) {
@@ -178,6 +191,129 @@ TEST_F(FrameworkTest, ChildrenFollowTheParentsHintSwitchAndReadingOrderUntilThey
     own->SetBiDiMode(c.mode);
     EXPECT_EQ(own->DrawTextBiDiModeFlags(c.in), c.out) << c.mode << " " << c.in;
   }
+}
+
+}  // namespace
+
+namespace {
+
+int CountPixels(THeadlessScreen& screen, const TRect& r, TColor colour) {
+  int n = 0;
+  for (int y = r.Top; y < r.Bottom; ++y) {
+    for (int x = r.Left; x < r.Right; ++x)
+      n += screen.PixelAt(x, y) == colour ? 1 : 0;
+  }
+  return n;
+}
+
+// A band of BorderWidth in the control's colour and the bevels lie outside the client area;
+// aligned children fill what is left.
+TEST_F(FrameworkTest, BorderWidthAndBevelsTakeTheirBandFromTheClientArea) {
+  TForm* form = fApp->CreateForm<TForm>();
+  form->SetBounds(40, 40, 300, 220);
+  auto* panel = new TGroupBox(form);
+  panel->SetParent(form);
+  panel->SetCaption("");
+  panel->SetBounds(10, 10, 200, 150);
+  panel->SetColor(clRed);
+  panel->SetBorderWidth(6);
+  panel->SetBevelKind(bkTile);
+  panel->SetBevelInner(bvNone);
+  panel->SetBevelOuter(bvRaised);
+  panel->SetBevelWidth(2);
+  panel->SetBevelEdges(beLeft | beTop | beRight);  // none at the bottom
+  EXPECT_EQ(panel->BorderExtent(), (TRect{8, 8, 8, 6}));
+  EXPECT_EQ(panel->ClientWidth(), 184);  // before the window exists
+  EXPECT_EQ(panel->ClientHeight(), 136);
+  form->Show();
+  Pump();
+  EXPECT_EQ(panel->ClientWidth(), 184);
+  EXPECT_EQ(panel->ClientHeight(), 136);
+  const TPoint clientAt = OnScreen(*panel, 0, 0);
+  TRect window;
+  GetWindowRect(panel->Handle(), &window);
+  EXPECT_EQ(clientAt.X - window.Left, 8);
+  EXPECT_EQ(clientAt.Y - window.Top, 8);
+  // The band (inside the bevel) shows the control's colour all round.
+  const TColor red = ColorToRGB(clRed);
+  EXPECT_EQ(CountPixels(Screen(),
+                        {window.Left + 2, window.Top + 2, window.Right - 2, window.Top + 8}, red),
+            (window.Width() - 4) * 6);
+  EXPECT_EQ(Screen().PixelAt(window.Left + 3, window.Bottom - 1), red);  // no bottom bevel
+  // Bevel: the raised outer edge is light on the top-left.
+  EXPECT_NE(Screen().PixelAt(window.Left, window.Top + 20), red);
+
+  // Changing the border on a live window moves the client area at once.
+  panel->SetBorderWidth(0);
+  Pump();
+  EXPECT_EQ(panel->ClientWidth(), 196);
+}
+
+TEST_F(FrameworkTest, FieldsWithoutCtl3DAreFlatAndChildrenFollowTheParent) {
+  TForm* form = fApp->CreateForm<TForm>();
+  auto* box = new TGroupBox(form);
+  box->SetParent(form);
+  auto* field = new TEdit(form);
+  field->SetParent(box);
+  form->Show();
+  Pump();
+  EXPECT_TRUE(GetWindowLong(field->Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+  box->SetCtl3D(false);
+  EXPECT_FALSE(field->Ctl3D());
+  EXPECT_FALSE(GetWindowLong(field->Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+  EXPECT_TRUE(GetWindowLong(field->Handle(), GWL_STYLE) & WS_BORDER);
+  field->SetCtl3D(true);
+  box->SetCtl3D(true);
+  box->SetCtl3D(false);
+  EXPECT_TRUE(field->Ctl3D());  // its own setting now
+}
+
+TEST_F(FrameworkTest, AlphaBlendedFormsAreLayeredAndTheIconComesFromFormOrApplication) {
+  TForm* form = fApp->CreateForm<TForm>();
+  form->SetBounds(100, 100, 200, 150);
+  form->SetColor(clWhite);
+  const TPoint inside{200, 180};
+  const TColor below = Screen().PixelAt(inside.X, inside.Y);
+  form->SetAlphaBlendValue(300);  // clamped
+  EXPECT_EQ(form->AlphaBlendValue(), 255);
+  form->SetAlphaBlendValue(128);
+  form->SetAlphaBlend(true);
+  form->Show();
+  Pump();
+  EXPECT_TRUE(GetWindowLong(form->Handle(), GWL_EXSTYLE) & WS_EX_LAYERED);
+  const TColor shown = Screen().PixelAt(inside.X, inside.Y);
+  EXPECT_NEAR(GetRValue(shown), (255 * 128 + GetRValue(below) * 127) / 255, 2);
+  form->SetAlphaBlend(false);
+  Pump();
+  EXPECT_FALSE(GetWindowLong(form->Handle(), GWL_EXSTYLE) & WS_EX_LAYERED);
+  EXPECT_EQ(Screen().PixelAt(inside.X, inside.Y), ColorToRGB(clWhite));
+
+  // Icons: the application's until the form has one; both are answered to the frame.
+  TBitmap red(16, 16);
+  red.Canvas().Brush().SetColor(clRed);
+  red.Canvas().FillRect({0, 0, 16, 16});
+  const std::vector<std::uint8_t> png = SavePngToMemory(*red.Dib());
+  EXPECT_EQ(SendMessage(form->Handle(), WM_GETICON, ICON_SMALL, 0), 0);
+  fApp->Icon().LoadFromBytes(png);
+  ASSERT_NE(fApp->Icon().Handle(), nullptr);
+  EXPECT_EQ(reinterpret_cast<HICON>(SendMessage(form->Handle(), WM_GETICON, ICON_SMALL, 0)),
+            fApp->Icon().Handle());
+  form->Icon().LoadFromBytes(png);
+  Pump();
+  EXPECT_EQ(reinterpret_cast<HICON>(SendMessage(form->Handle(), WM_GETICON, ICON_SMALL, 0)),
+            form->Icon().Handle());
+  TRect wr;
+  GetWindowRect(form->Handle(), &wr);
+  EXPECT_GT(CountPixels(Screen(), {wr.Left, wr.Top, wr.Left + 30, wr.Top + 25}, ColorToRGB(clRed)),
+            100);  // drawn in the caption
+}
+
+TEST_F(FrameworkTest, ScreenListsTheInstalledFontFamiliesOnceEachInOrder) {
+  const std::vector<std::string>& fonts = ::Screen->Fonts();
+  ASSERT_FALSE(fonts.empty());
+  EXPECT_NE(std::find(fonts.begin(), fonts.end(), "DejaVu Sans"), fonts.end());
+  for (std::size_t i = 1; i < fonts.size(); ++i)
+    EXPECT_LT(CompareText(fonts[i - 1], fonts[i]), 0) << fonts[i - 1] << " / " << fonts[i];
 }
 
 }  // namespace
