@@ -183,8 +183,9 @@ TEST_F(ReceiverConnectionTest, CompletionsDeliveredWhileARequestWaitsRunNestedOn
   size_t failures = 0;
   for (const auto& c : s.Completions()) {
     EXPECT_EQ(c.caption, "  " + CurrentName()) << c.url;
-    if (c.depth == deepest)
+    if (c.depth == deepest) {
       EXPECT_FALSE(c.failed) << c.url;
+    }
     failures += c.failed;
   }
   ASSERT_EQ(TReceiverSession::MessageBoxes().size(), failures);
