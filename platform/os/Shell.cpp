@@ -134,11 +134,12 @@ P1_NO_SANITIZE_ADDRESS int ProgramStep(void* arg) {
   }
   // Input from /dev/null, kept open across the exec (when our own input was closed, the
   // descriptor already is 0 and only loses its close-on-exec mark).
-  if (request->devNull == STDIN_FILENO)
+  if (request->devNull == STDIN_FILENO) {
     syscall(SYS_fcntl, STDIN_FILENO, F_SETFD, 0);
-  else
+  } else {
     syscall(SYS_dup3, request->devNull, STDIN_FILENO, 0);
-    // No descriptor of ours leaks into the program.
+  }
+  // No descriptor of ours leaks into the program.
 #ifdef SYS_close_range
   syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC);
 #endif
