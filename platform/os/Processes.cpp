@@ -1,18 +1,21 @@
 #include "platform/os/Processes.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <variant>
 
 #include "platform/os/AtomicFile.h"
@@ -21,106 +24,189 @@ namespace os {
 
 namespace {
 
-std::string BaseName(const std::string& path) {
+std::string_view BaseName(std::string_view path) {
   const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string ReadLink(const std::string& path) {
-  char buffer[4096];
-  const ssize_t n = readlink(path.c_str(), buffer, sizeof buffer);
-  if (n <= 0)
-    return {};
-  std::string target(buffer, static_cast<std::size_t>(n));
-  // The executable of a process whose file was replaced or removed.
-  constexpr std::string_view kDeleted = " (deleted)";
-  if (target.size() > kDeleted.size() && target.ends_with(kDeleted)) {
-    target.resize(target.size() - kDeleted.size());
-  }
-  return target;
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 // The system sets the command name from the name of the file it executed, cut to 15 bytes.
-bool MatchesCommand(const std::string& name, const std::string& command) {
+bool MatchesCommand(std::string_view name, std::string_view command) {
   if (command.empty() || name.empty())
     return false;
-  return command.size() >= 15 ? name.compare(0, command.size(), command) == 0 : name == command;
+  return command.size() >= 15 ? name.substr(0, command.size()) == command : name == command;
 }
 
-}  // namespace
+constexpr unsigned long kKernelThreadFlag = 0x00200000;  // PF_KTHREAD in the flags field
 
-std::string ProcessExeName(DWORD pid) {
-  const std::string dir = "/proc/" + std::to_string(pid);
-  std::string command;
-  if (!ReadWholeFile(dir + "/comm", command))
-    return {};
-  if (!command.empty() && command.back() == '\n')
-    command.pop_back();
-  const std::string exe = BaseName(ReadLink(dir + "/exe"));
+// What one /proc/PID/stat line tells.
+struct TStatLine {
+  std::string_view command;  // inside the line's buffer
+  char state = 0;
+  unsigned long parent = 0;
+  unsigned long flags = 0;
+  unsigned long threads = 0;
+};
+
+// Splits a stat line; false when it is cut short. The command name is in parentheses and may
+// itself hold ")" or blanks, so the fields start after the last ")".
+bool ParseStat(std::string_view line, TStatLine& out) {
+  const std::size_t open = line.find('(');
+  const std::size_t close = line.rfind(')');
+  if (open == std::string_view::npos || close == std::string_view::npos || close < open)
+    return false;
+  out.command = line.substr(open + 1, close - open - 1);
+  // Fields from the state on, separated by blanks: 0 state, 1 parent, 6 flags, 17 threads.
+  std::size_t pos = close + 1;
+  for (int field = 0; field <= 17; ++field) {
+    while (pos < line.size() && line[pos] == ' ')
+      ++pos;
+    if (pos >= line.size())
+      return false;
+    const std::size_t begin = pos;
+    unsigned long value = 0;
+    while (pos < line.size() && line[pos] != ' ') {
+      if (line[pos] >= '0' && line[pos] <= '9')
+        value = value * 10 + static_cast<unsigned long>(line[pos] - '0');
+      ++pos;
+    }
+    switch (field) {
+      case 0:
+        out.state = line[begin];
+        break;
+      case 1:
+        out.parent = value;
+        break;
+      case 6:
+        out.flags = value;
+        break;
+      case 17:
+        out.threads = value;
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+// Reads a /proc file that the system produces in one piece (stat) with a single read.
+ssize_t ReadSmallFile(int folder, const char* name, char* buffer, std::size_t size) {
+  const int fd = openat(folder, name, O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return -1;
+  ssize_t n;
+  do {
+    n = read(fd, buffer, size);
+  } while (n < 0 && errno == EINTR);
+  close(fd);
+  return n;
+}
+
+// The executable field's name of the process whose /proc entry is pidName under folder
+// (a descriptor of /proc), given its command name from the stat line.
+std::string NameFor(int folder, const char* pidName, std::string_view command, bool kernelThread) {
+  // A kernel thread has neither an executable nor arguments.
+  if (kernelThread)
+    return std::string(command);
+  char path[64];
+  std::snprintf(path, sizeof path, "%s/exe", pidName);
+  char target[4096];
+  const ssize_t n = readlinkat(folder, path, target, sizeof target);
+  std::string_view exe;
+  if (n > 0) {
+    exe = std::string_view(target, static_cast<std::size_t>(n));
+    // The executable of a process whose file was replaced or removed.
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (exe.size() > kDeleted.size() && exe.ends_with(kDeleted))
+      exe.remove_suffix(kDeleted.size());
+    exe = BaseName(exe);
+  }
   if (!exe.empty() && MatchesCommand(exe, command))
-    return exe;
+    return std::string(exe);
   // A script runs under its interpreter's executable; its own name is among the arguments.
+  std::snprintf(path, sizeof path, "/proc/%s/cmdline", pidName);
   std::string cmdline;
-  if (ReadWholeFile(dir + "/cmdline", cmdline)) {
+  if (ReadWholeFile(path, cmdline)) {
     std::size_t start = 0;
     while (start < cmdline.size()) {
       std::size_t end = cmdline.find('\0', start);
       if (end == std::string::npos)
         end = cmdline.size();
-      const std::string name = BaseName(cmdline.substr(start, end - start));
+      const std::string_view name = BaseName(std::string_view(cmdline).substr(start, end - start));
       if (MatchesCommand(name, command))
-        return name;
+        return std::string(name);
       start = end + 1;
     }
   }
-  return !exe.empty() ? exe : command;
+  return std::string(!exe.empty() ? exe : command);
+}
+
+// One entry of /proc; false when the process has gone or is a zombie.
+bool ReadProcess(int folder, const char* pidName, TProcessInfo& info) {
+  char path[64];
+  std::snprintf(path, sizeof path, "%s/stat", pidName);
+  char line[2048];
+  const ssize_t n = ReadSmallFile(folder, path, line, sizeof line);
+  TStatLine stat;
+  if (n <= 0 || !ParseStat(std::string_view(line, static_cast<std::size_t>(n)), stat))
+    return false;
+  if (stat.state == 'Z')
+    return false;  // Ended, waiting for its parent; nothing left to terminate.
+  info.ParentPid = static_cast<DWORD>(stat.parent);
+  info.Threads = static_cast<DWORD>(stat.threads);
+  info.ExeName = NameFor(folder, pidName, stat.command, (stat.flags & kKernelThreadFlag) != 0);
+  return !info.ExeName.empty();
+}
+
+// A descriptor of /proc, closed on scope exit.
+struct TProcFolder {
+  TProcFolder() : fd(open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+  ~TProcFolder() {
+    if (fd >= 0)
+      close(fd);
+  }
+  TProcFolder(const TProcFolder&) = delete;
+  TProcFolder& operator=(const TProcFolder&) = delete;
+  int fd;
+};
+
+}  // namespace
+
+std::string ProcessExeName(DWORD pid) {
+  const TProcFolder proc;
+  if (proc.fd < 0)
+    return {};
+  char pidName[16];
+  std::snprintf(pidName, sizeof pidName, "%u", static_cast<unsigned>(pid));
+  char path[64];
+  std::snprintf(path, sizeof path, "%s/stat", pidName);
+  char line[2048];
+  const ssize_t n = ReadSmallFile(proc.fd, path, line, sizeof line);
+  TStatLine stat;
+  if (n <= 0 || !ParseStat(std::string_view(line, static_cast<std::size_t>(n)), stat))
+    return {};
+  return NameFor(proc.fd, pidName, stat.command, (stat.flags & kKernelThreadFlag) != 0);
 }
 
 std::vector<TProcessInfo> ListProcesses() {
   std::vector<TProcessInfo> processes;
-  DIR* proc = opendir("/proc");
-  if (proc == nullptr)
+  const TProcFolder proc;
+  if (proc.fd < 0)
     return processes;
-  while (const dirent* entry = readdir(proc)) {
+  DIR* entries = fdopendir(dup(proc.fd));
+  if (entries == nullptr)
+    return processes;
+  while (const dirent* entry = readdir(entries)) {
     char* end = nullptr;
     const unsigned long pid = std::strtoul(entry->d_name, &end, 10);
-    if (end == entry->d_name || *end != '\0' || pid == 0)
+    if (end == entry->d_name || *end != '\0' || pid == 0 || pid > 0xffffffffUL)
       continue;
     TProcessInfo info;
     info.Pid = static_cast<DWORD>(pid);
-    std::string stat;
-    if (!ReadWholeFile("/proc/" + std::string(entry->d_name) + "/stat", stat))
-      continue;
-    // Fields after the command name, which is in parentheses and may itself hold ")".
-    const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos)
-      continue;
-    // Fields from the state on, separated by blanks: 0 state, 1 parent, 17 thread count.
-    std::vector<std::string> fields;
-    std::size_t pos = close + 1;
-    while (pos < stat.size() && fields.size() < 18) {
-      while (pos < stat.size() && stat[pos] == ' ')
-        ++pos;
-      const std::size_t end = std::min(stat.find(' ', pos), stat.size());
-      if (end > pos)
-        fields.push_back(stat.substr(pos, end - pos));
-      pos = end;
-    }
-    if (fields.size() < 18 || fields[0].empty())
-      continue;
-    const char state = fields[0][0];
-    const long parent = std::strtol(fields[1].c_str(), nullptr, 10);
-    const long threads = std::strtol(fields[17].c_str(), nullptr, 10);
-    if (state == 'Z')
-      continue;  // Ended, waiting for its parent; nothing left to terminate.
-    info.ParentPid = static_cast<DWORD>(parent);
-    info.Threads = static_cast<DWORD>(threads);
-    info.ExeName = ProcessExeName(info.Pid);
-    if (info.ExeName.empty())
-      continue;
-    processes.push_back(std::move(info));
+    if (ReadProcess(proc.fd, entry->d_name, info))
+      processes.push_back(std::move(info));
   }
-  closedir(proc);
+  closedir(entries);
   std::sort(processes.begin(), processes.end(),
             [](const TProcessInfo& a, const TProcessInfo& b) { return a.Pid < b.Pid; });
   return processes;

@@ -1,7 +1,9 @@
 #include "platform/os/Shell.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -9,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/os/CommandLine.h"
 #include "platform/os/Path.h"
@@ -82,10 +85,81 @@ std::string FindOnce(const std::string& name, const std::string& directory, TSea
   return {};
 }
 
-int WriteErrno(int fd, int error) {
-  // Only async-signal-safe calls may run between fork and exec.
-  const ssize_t n = write(fd, &error, sizeof error);
-  return n == sizeof error ? 0 : -1;
+// The two steps of a detached start run as vfork-style clones: they share our memory instead of
+// copying it, and each suspends its parent until it has either executed or exited. So no page
+// of a large program is ever copied, and when clone() returns in the caller the program is
+// already running or its exec error is known. The calling thread is suspended all along and
+// every other signal is blocked, so only raw system calls run in the steps: no lock, no heap,
+// no signal handler of ours.
+struct TStartRequest {
+  const char* path = nullptr;
+  char* const* argv = nullptr;
+  const char* folder = nullptr;  // null: the inherited current folder
+  int devNull = -1;
+  char* programStack = nullptr;  // top of the second step's stack
+  int error = 0;                 // written by the steps, read after both have released us
+};
+
+// The kernel's signal action record (the C library's differs in layout).
+struct TKernelSigaction {
+  void (*handler)(int);
+  unsigned long flags;
+  void (*restorer)();
+  unsigned long mask;
+};
+
+// Both steps run on stacks that the sanitizer does not track; they are kept free of its
+// instrumentation.
+#if defined(__clang__) || defined(__GNUC__)
+#define P1_NO_SANITIZE_ADDRESS __attribute__((no_sanitize_address))
+#else
+#define P1_NO_SANITIZE_ADDRESS
+#endif
+
+// Second step: becomes the program.
+P1_NO_SANITIZE_ADDRESS int ProgramStep(void* arg) {
+  auto* request = static_cast<TStartRequest*>(arg);
+  // Handlers of ours must never run here, and ignored signals are not passed on: every
+  // signal goes back to its default before the caller's mask is lifted.
+  const TKernelSigaction defaults{SIG_DFL, 0, nullptr, 0};
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (sig != SIGKILL && sig != SIGSTOP)
+      syscall(SYS_rt_sigaction, sig, &defaults, nullptr, sizeof(unsigned long));
+  }
+  const sigset_t none{};
+  syscall(SYS_rt_sigprocmask, SIG_SETMASK, &none, nullptr, sizeof(unsigned long));
+  if (request->folder != nullptr && syscall(SYS_chdir, request->folder) != 0) {
+    request->error = errno;
+    syscall(SYS_exit, 127);
+  }
+  // Input from /dev/null, kept open across the exec (when our own input was closed, the
+  // descriptor already is 0 and only loses its close-on-exec mark).
+  if (request->devNull == STDIN_FILENO) {
+    syscall(SYS_fcntl, STDIN_FILENO, F_SETFD, 0);
+  } else {
+    syscall(SYS_dup3, request->devNull, STDIN_FILENO, 0);
+  }
+  // No descriptor of ours leaks into the program.
+#ifdef SYS_close_range
+  syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC);
+#endif
+  syscall(SYS_execve, request->path, request->argv, environ);
+  request->error = errno;
+  syscall(SYS_exit, 127);
+  return 127;
+}
+
+// First step: a new session, then the program as its child; exiting at once leaves the
+// program to be reparented (and reaped by the system, never by us).
+P1_NO_SANITIZE_ADDRESS int SessionStep(void* arg) {
+  auto* request = static_cast<TStartRequest*>(arg);
+  syscall(SYS_setsid);
+  const int program =
+      clone(ProgramStep, request->programStack, CLONE_VM | CLONE_VFORK | SIGCHLD, request);
+  if (program < 0)
+    request->error = errno;
+  syscall(SYS_exit, 0);
+  return 0;
 }
 
 }  // namespace
@@ -105,77 +179,56 @@ std::string FindProgram(const std::string& name, const std::string& directory, T
 
 int StartDetached(const std::string& path, const std::vector<std::string>& args,
                   const std::string& workingDirectory) {
-  // Everything the new process needs is prepared before fork().
+  // Everything the new process needs is prepared before the steps run.
   std::vector<char*> argv;
   for (const std::string& arg : args)
     argv.push_back(const_cast<char*>(arg.c_str()));
   if (argv.empty())
     argv.push_back(const_cast<char*>(path.c_str()));
   argv.push_back(nullptr);
-  const char* folder = workingDirectory.empty() ? nullptr : workingDirectory.c_str();
 
-  const int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  if (devNull < 0)
+  TStartRequest request;
+  request.path = path.c_str();
+  request.argv = argv.data();
+  request.folder = workingDirectory.empty() ? nullptr : workingDirectory.c_str();
+  request.devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (request.devNull < 0)
     return errno;
-  int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) {
+
+  // One mapping holds both steps' stacks (they grow down from the top of their half).
+  constexpr std::size_t kStepStack = 64 * 1024;
+  void* stacks = mmap(nullptr, 2 * kStepStack, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+  if (stacks == MAP_FAILED) {
     const int error = errno;
-    close(devNull);
+    close(request.devNull);
     return error;
   }
+  char* const base = static_cast<char*>(stacks);
+  request.programStack = base + 2 * kStepStack;
 
-  const pid_t child = fork();
-  if (child < 0) {
-    const int error = errno;
-    close(devNull);
-    close(report[0]);
-    close(report[1]);
-    return error;
-  }
-  if (child == 0) {
-    close(report[0]);
-    setsid();
-    const pid_t grandchild = fork();
-    if (grandchild < 0) {
-      WriteErrno(report[1], errno);
-      _exit(1);
-    }
-    if (grandchild > 0)
-      _exit(0);  // Orphans the program, which the system then reaps.
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    struct sigaction defaults {};
-    defaults.sa_handler = SIG_DFL;
-    for (int sig = 1; sig < NSIG; ++sig)
-      sigaction(sig, &defaults, nullptr);
-    if (folder != nullptr && chdir(folder) != 0) {
-      WriteErrno(report[1], errno);
-      _exit(127);
-    }
-    dup2(devNull, STDIN_FILENO);
-    // No descriptor of ours leaks into the program; the report pipe closes on exec.
-#ifdef SYS_close_range
-    syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC);
-#endif
-    execve(path.c_str(), argv.data(), environ);
-    WriteErrno(report[1], errno);
-    _exit(127);
-  }
+  // Every signal blocked, the C library's internal ones too (so the raw call).
+  sigset_t all;
+  sigset_t callerMask;
+  std::memset(&all, 0xff, sizeof all);
+  syscall(SYS_rt_sigprocmask, SIG_SETMASK, &all, &callerMask, sizeof(unsigned long));
+  const int session =
+      clone(SessionStep, base + kStepStack, CLONE_VM | CLONE_VFORK | SIGCHLD, &request);
+  const int cloneError = errno;
+  syscall(SYS_rt_sigprocmask, SIG_SETMASK, &callerMask, nullptr, sizeof(unsigned long));
 
-  close(report[1]);
-  close(devNull);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  // The pipe reaches end of file when exec succeeded; otherwise it carries the errno value.
   int error = 0;
-  ssize_t n;
-  do {
-    n = read(report[0], &error, sizeof error);
-  } while (n < 0 && errno == EINTR);
-  close(report[0]);
-  return n == sizeof error ? error : 0;
+  if (session < 0) {
+    error = cloneError;
+  } else {
+    // The first step has released us by exiting; collect it so no zombie is left.
+    while (waitpid(session, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    error = request.error;
+  }
+  munmap(stacks, 2 * kStepStack);
+  close(request.devNull);
+  return error;
 }
 
 }  // namespace os

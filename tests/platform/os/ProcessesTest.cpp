@@ -65,8 +65,14 @@ TEST(ProcessesTest, SnapshotFindsAChildByNameAndTerminateEndsIt) {
   chmod(binary.c_str(), 0755);
   const std::string script = dir / "s.exe";
   WriteTextFile(script, "#!/bin/sh\nwhile :; do sleep 1; done\n", 0755);
+  // Names past the 15 bytes the system keeps as the command name, a program's and a script's.
+  const std::string longBinary = dir / "a-player-name-past-the-limit.exe";
+  std::filesystem::copy_file("/bin/sleep", longBinary);
+  chmod(longBinary.c_str(), 0755);
+  const std::string longScript = dir / "a-script-name-past-the-limit.exe";
+  WriteTextFile(longScript, "#!/bin/sh\nwhile :; do sleep 1; done\n", 0755);
 
-  for (const std::string& program : {binary, script}) {
+  for (const std::string& program : {binary, script, longBinary, longScript}) {
     const std::string name = std::filesystem::path(program).filename();
     const pid_t child = Spawn(program, {"30"});
     ASSERT_GT(child, 0);

@@ -1,5 +1,6 @@
 #include "platform/os/Shell.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,13 +22,16 @@ std::string AwaitFile(const std::string& path) {
   return ReadTextFile(path);
 }
 
-// A program that writes its name, arguments, session and folder into a record file.
+// A program that writes its name, arguments, session, folder, input and the targets of its open
+// descriptors into a record file.
 std::string RecorderScript(const std::string& record) {
   return "#!/bin/sh\n"
          "{ printf 'name=%s\\n' \"$(basename \"$0\")\"; for a in \"$@\"; do printf 'arg=%s\\n' "
          "\"$a\"; done;"
          " printf 'pid=%s\\n' $$; printf 'ppid=%s\\n' $PPID;"
-         " printf 'sid=%s\\n' \"$(cut -d' ' -f6 /proc/$$/stat)\"; printf 'cwd=%s\\n' \"$(pwd)\"; } "
+         " printf 'sid=%s\\n' \"$(cut -d' ' -f6 /proc/$$/stat)\"; printf 'cwd=%s\\n' \"$(pwd)\";"
+         " printf 'stdin=%s\\n' \"$(readlink /proc/$$/fd/0)\";"
+         " printf 'fds=%s\\n' \"$(readlink /proc/$$/fd/* | tr '\\n' ' ')\"; } "
          "> '" +
          record +
          ".part'\n"
@@ -123,10 +127,19 @@ TEST_F(ShellTest, StartsDetachedWithWindowsStyleParametersAndNoShell) {
   const std::string playlist = dir / "lst.m3u";  // its folder name has blanks
   const std::string parameters =
       playlist + " \"" + playlist + "\" $(touch " + marker + ") `touch " + marker + "`;x";
+  // A descriptor of ours without the close-on-exec mark must still not reach the program.
+  const std::string inheritable = markerDir / "open-in-the-caller";
+  WriteTextFile(inheritable, "x", 0644);
+  const int openFile = open(inheritable.c_str(), O_RDONLY);
+  ASSERT_GE(openFile, 0);
   const HINSTANCE result = ShellExecuteA(0, nullptr, (unique + ".exe").c_str(), parameters.c_str(),
                                          nullptr, SW_SHOWNORMAL);
+  close(openFile);
   EXPECT_GT(ShellExecuteResult(result), 32);
   const std::string got = AwaitFile(record);
+  EXPECT_EQ(Field(got, "stdin"), "/dev/null");
+  EXPECT_NE(Field(got, "fds"), "");
+  EXPECT_EQ(Field(got, "fds").find(inheritable), std::string::npos) << Field(got, "fds");
   EXPECT_EQ(Field(got, "name"), unique);
   const std::string playlistFolder = dir.Path();
   const std::string expectedArgs =
@@ -208,4 +221,19 @@ TEST_F(ShellTest, WinExecFindsTheProgramBesideUsAndSplitsTheRest) {
   WriteTextFile(dir / "my prog", RecorderScript(record2), 0755);
   EXPECT_EQ(WinExec(("\"" + (dir / "my prog") + "\" x").c_str(), SW_SHOWNORMAL), kWinExecSuccess);
   EXPECT_NE(AwaitFile(record2).find("arg=x\n"), std::string::npos);
+}
+
+// With our own input closed, the program's /dev/null lands on descriptor 0 at once; it must
+// still stay open across the exec.
+TEST_F(ShellTest, ProgramInputIsNullEvenWhenOursIsClosed) {
+  const std::string record = dir / "closed-input";
+  WriteTextFile(dir / "prog", RecorderScript(record), 0755);
+  const int savedInput = dup(STDIN_FILENO);
+  ASSERT_GE(savedInput, 0);
+  close(STDIN_FILENO);
+  const UINT result = WinExec(("\"" + (dir / "prog") + "\"").c_str(), SW_SHOWNORMAL);
+  dup2(savedInput, STDIN_FILENO);
+  close(savedInput);
+  EXPECT_EQ(result, kWinExecSuccess);
+  EXPECT_EQ(Field(AwaitFile(record), "stdin"), "/dev/null");
 }
