@@ -1,6 +1,8 @@
 #include "tools/simulator/DownloadServer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 
 #include "tools/simulator/HttpExchange.h"
@@ -66,6 +68,9 @@ bool TDownloadServer::SendBody(TConnection& connection, std::string_view body, b
   const size_t total = faults.CloseMidBody ? body.size() / 2 : body.size();
   const size_t step = std::max<size_t>(config.ChunkSize, 1);
   size_t sent = 0;
+  // The pace follows one schedule from the start of the body (byte n is due at n / rate), so
+  // that rounding a single wait down never adds up to a faster transfer.
+  const auto start = std::chrono::steady_clock::now();
   while (sent < total) {
     const size_t take = std::min(step, total - sent);
     std::string piece;
@@ -80,9 +85,14 @@ bool TDownloadServer::SendBody(TConnection& connection, std::string_view body, b
       return false;
     }
     sent += take;
-    if (config.BytesPerSecond > 0 && sent < total &&
-        !connection.Wait(static_cast<int>(take * 1000 / config.BytesPerSecond))) {
-      return false;
+    if (config.BytesPerSecond > 0 && sent < total) {
+      const auto due = start + std::chrono::microseconds(static_cast<std::int64_t>(
+                                   sent * 1000000.0 / static_cast<double>(config.BytesPerSecond)));
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+          due - std::chrono::steady_clock::now());
+      if (left.count() > 0 && !connection.Wait(static_cast<int>(left.count()))) {
+        return false;
+      }
     }
   }
   if (chunked && !faults.CloseMidBody) {
