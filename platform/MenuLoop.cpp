@@ -30,20 +30,6 @@ TMenuWindowState* WindowState(HWND hwnd) {
 
 bool gEndMenu = false;
 
-// The mnemonic of an item text: the character after a single "&", lower-cased; 0 for none.
-char Mnemonic(const std::string& text) {
-  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] != '&')
-      continue;
-    if (text[i + 1] == '&') {
-      ++i;
-      continue;
-    }
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
-  }
-  return 0;
-}
-
 MEASUREITEMSTRUCT Measure(HWND owner, const TMenuItem& it, int defaultHeight) {
   MEASUREITEMSTRUCT mis;
   mis.CtlType = ODT_MENU;
@@ -536,7 +522,7 @@ TAct OnChar(TRun& run, char c, UINT* chosen) {
   std::vector<int> matches;
   for (std::size_t i = 0; i < menu->items.size(); ++i) {
     const TMenuItem& it = menu->items[i];
-    if (!(it.type & (MF_SEPARATOR | MF_OWNERDRAW)) && Mnemonic(it.text) == lower)
+    if (!(it.type & (MF_SEPARATOR | MF_OWNERDRAW)) && wm::MnemonicOf(it.text) == lower)
       matches.push_back(static_cast<int>(i));
   }
   if (matches.size() == 1) {
@@ -950,7 +936,7 @@ void TrackMenuBarByKey(HWND hwnd, char key) {
   const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(key)));
   for (std::size_t i = 0; i < menu->items.size(); ++i) {
     const TMenuItem& it = menu->items[i];
-    if (!(it.type & (MF_SEPARATOR | MF_OWNERDRAW)) && Mnemonic(it.text) == lower) {
+    if (!(it.type & (MF_SEPARATOR | MF_OWNERDRAW)) && wm::MnemonicOf(it.text) == lower) {
       RunBar(hwnd, static_cast<int>(i), true);
       return;
     }

@@ -83,4 +83,7 @@ void DrawFocusRect(HDC dc, const TRect& r);
 // Paints a control through its procedure into `dc` when the message carries one (wParam of
 // WM_PAINT / WM_PRINTCLIENT), else through BeginPaint / EndPaint.
 void PaintControl(HWND hwnd, WPARAM wParamDC, void (*paint)(HWND, HDC));
+// The mnemonic of a control's or menu item's text: the character after a single "&",
+// lower-cased; 0 for none ("&&" stands for a plain "&").
+char MnemonicOf(const std::string& text);
 }  // namespace wm

@@ -27,21 +27,6 @@ HWND ChildOf(HWND dialog, HWND hwnd) {
   return hwnd;
 }
 
-// The mnemonic of a control's text: the character after a single "&", lower-cased.
-char MnemonicOf(HWND c) {
-  const std::string text = GetWindowTextOf(c);
-  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] != '&')
-      continue;
-    if (text[i + 1] == '&') {
-      ++i;
-      continue;
-    }
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
-  }
-  return 0;
-}
-
 void FocusControl(HWND dialog, HWND c) {
   if (!c)
     return;
@@ -72,7 +57,7 @@ bool IsRadio(HWND c) {
 bool Mnemonic(HWND dialog, char ch) {
   const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   for (HWND c : Children(dialog)) {
-    if (!Usable(c) || MnemonicOf(c) != lower)
+    if (!Usable(c) || wm::MnemonicOf(GetWindowTextOf(c)) != lower)
       continue;
     const std::string cls = GetClassNameOf(c);
     const auto style = static_cast<DWORD>(GetWindowLong(c, GWL_STYLE));
@@ -228,3 +213,20 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
   DispatchMessage(msg);
   return 1;
 }
+
+namespace wm {
+
+char MnemonicOf(const std::string& text) {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&')
+      continue;
+    if (text[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
+  }
+  return 0;
+}
+
+}  // namespace wm

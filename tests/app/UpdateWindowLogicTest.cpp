@@ -19,6 +19,7 @@
 #include "framework/Exceptions.h"
 #include "http/NetExceptions.h"
 #include "http/NetHTTP.h"
+#include "tests/app/WaitFor.h"
 #include "tests/platform/os/TempDir.h"
 #include "tools/simulator/Simulator.h"
 
@@ -86,16 +87,6 @@ class TRecordingView : public TUpdateWindowView {
     return std::find(log.begin(), log.end(), entry) != log.end();
   }
 };
-
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end)
-      return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
 
 class UpdateWindowLogicTest : public ::testing::Test {
  protected:

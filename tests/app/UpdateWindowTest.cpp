@@ -26,6 +26,7 @@
 #include "skin/controls/TskGauge.h"
 #include "skin/controls/TskLabel.h"
 #include "skin/controls/TskStatusBar.h"
+#include "tests/app/WaitFor.h"
 #include "tests/platform/os/TempDir.h"
 #include "tools/simulator/Simulator.h"
 
@@ -47,16 +48,6 @@ std::vector<std::string> ChildTexts(HWND parent) {
 
 bool Contains(const std::vector<std::string>& texts, const std::string& text) {
   return std::find(texts.begin(), texts.end(), text) != texts.end();
-}
-
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end)
-      return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
 }
 
 std::string ReadFile(const std::string& path) {
