@@ -17,6 +17,7 @@
 #include "app/PresenterLoader.h"
 #include "app/TForm1.h"
 #include "app/TForm2.h"
+#include "bench/ProcessStatus.h"
 #include "framework/Forms.h"
 #include "platform/WindowManager.h"
 
@@ -32,16 +33,6 @@ double MonotonicSeconds() {
   return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
 }
 
-long ResidentKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0)
-      return std::strtol(line.c_str() + 6, nullptr, 10);
-  }
-  return -1;
-}
-
 // The program's main up to the point where the main window is on the screen and painted.
 int RunChild(int argc, char** argv) {
   InstallProgramPresenter(argc, argv);
@@ -52,7 +43,7 @@ int RunChild(int argc, char** argv) {
   Form1->Show();
   Application->ProcessMessages();
   const bool shown = IsWindowVisible(Form1->Handle()) && Form1->Active();
-  std::printf("%.9f %ld %d\n", MonotonicSeconds(), ResidentKiB(), shown ? 1 : 0);
+  std::printf("%.9f %ld %d\n", MonotonicSeconds(), ProcStatusKiB("VmRSS:"), shown ? 1 : 0);
   std::fflush(stdout);
   return shown ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 
 #include "app/UpdateWindowLogic.h"
 #include "app/UpdateWindowView.h"
+#include "bench/ProcessStatus.h"
 #include "http/NetAntiFreeze.h"
 #include "http/NetHTTP.h"
 #include "platform/Window.h"
@@ -107,16 +108,6 @@ struct TFixture {
 TFixture& Fixture() {
   static TFixture fixture;
   return fixture;
-}
-
-long ProcStatusKiB(const char* key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(key, 0) == 0)
-      return std::atol(line.c_str() + std::string(key).size());
-  }
-  return -1;
 }
 
 void UpdateWindowDownload(benchmark::State& state) {

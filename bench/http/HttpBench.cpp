@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/ProcessStatus.h"
 #include "framework/Streams.h"
 #include "http/NetHTTP.h"
 #include "tests/http/Lighttpd.h"
@@ -30,16 +31,6 @@ TLighttpd& Server() {
     return s;
   }();
   return *server;
-}
-
-long ProcStatusKiB(const char* key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(key, 0) == 0)
-      return std::atol(line.c_str() + std::string(key).size());
-  }
-  return -1;
 }
 
 void Download(benchmark::State& state) {
