@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "framework/Forms.h"
 #include "framework/SysUtils.h"
 #include "platform/os/Processes.h"
 #include "platform/os/Shell.h"
@@ -55,6 +56,43 @@ void KillTask(const std::string& name) {
 }
 
 int StartPlayer(std::uintptr_t owner, const std::string& playlistPath) {
-  return ShellExecuteResult(ShellExecuteA(owner, nullptr, kPlayerLaunchName, playlistPath.c_str(),
-                                          nullptr, SW_SHOWNORMAL));
+  const int result = ShellExecuteResult(ShellExecuteA(
+      owner, nullptr, kPlayerLaunchName, playlistPath.c_str(), nullptr, SW_SHOWNORMAL));
+  LauncherNotice().AfterStart(result);
+  return result;
+}
+
+void TLauncherNotice::AfterStart(int shellResult) {
+  if (shellResult > 32 || fShown)
+    return;
+  fShown = true;
+  fShow(LauncherNoticeText(shellResult));
+}
+
+std::string LauncherNoticeText(int shellResult) {
+  std::string cause;
+  switch (shellResult) {
+    case SE_ERR_FNF:
+    case SE_ERR_PNF:
+      cause = "it is neither beside Project1 nor on PATH";
+      break;
+    case SE_ERR_ACCESSDENIED:
+      cause = "it may not be executed";
+      break;
+    default:
+      cause = "the system refused to start it (error " + std::to_string(shellResult) + ")";
+      break;
+  }
+  return "The player launcher \"strob\" could not be started: " + cause +
+         ". Channels play only through it, so zapping shows no picture.\n\n"
+         "Install the program with scripts/install, which puts strob beside it, and a player: "
+         "sudo apt-get install mpv (or vlc).";
+}
+
+TLauncherNotice& LauncherNotice() {
+  static TLauncherNotice notice([](const std::string& text) {
+    if (Application)
+      Application->MessageBox(text, Application->Title(), MB_OK | MB_ICONWARNING);
+  });
+  return notice;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // The name every player process is terminated by, and the name the player is started as.
@@ -29,4 +30,29 @@ void KillTask(const std::string& name);
 // playlistPath as its parameters, unquoted: a path with blanks reaches the player as several
 // arguments, which the player launcher joins again. owner is the main window's handle value.
 // Returns the shell's result (above 32 on success); the caller does not check it.
+//
+// Added here: when the shell cannot start the launcher, the user is told so once per run in a
+// message box (LauncherNotice()). Nothing else changes: the caller goes on as before.
 int StartPlayer(std::uintptr_t owner, const std::string& playlistPath);
+
+// Tells the user, once, that the player launcher could not be started: without it a zap shows
+// no picture and nothing else would say why.
+class TLauncherNotice {
+ public:
+  using TShow = std::function<void(const std::string& text)>;
+  explicit TLauncherNotice(TShow show) : fShow(std::move(show)) {}
+
+  // Called with the shell's result of every start of the launcher: the first failed one (32 or
+  // below) shows the message; later ones, failed or not, show nothing.
+  void AfterStart(int shellResult);
+
+ private:
+  TShow fShow;
+  bool fShown = false;
+};
+
+// What the message says for the shell's result: which program is missing and how to install it.
+std::string LauncherNoticeText(int shellResult);
+
+// The notice of this run, shown as a warning message box of the application.
+TLauncherNotice& LauncherNotice();

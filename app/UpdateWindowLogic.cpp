@@ -14,6 +14,12 @@
 #include "platform/os/Processes.h"
 #include "platform/os/Shell.h"
 
+std::string NoChecksumNotice(const std::string& programDir) {
+  return std::string("No SHA-256 checksum is set for the installer (key \"") + kUpdateSha256Key +
+         "\" in section [" + kUpdateSection + "] of " + programDir + kUpdateSettingsFileName +
+         "): it will be downloaded and saved, but not started.";
+}
+
 TUpdateOperations TUpdateOperations::System() {
   return {[] { return ::Now(); }, [](std::uint32_t ms) { ::Sleep(ms); },
           [](const std::string& path) { return StartInstallerProgram(path); },
@@ -59,6 +65,9 @@ TUpdateWindowLogic::TUpdateWindowLogic(TUpdateWindowView& view, TNetCustomHTTP& 
 void TUpdateWindowLogic::DownloadClick() {
   fDownloadDir = fProgramDir;
   fSettings = TUpdateSettings::Load(fProgramDir);
+  // Without a checksum the installer will never be started: the user hears it before the wait.
+  if (fSettings.Sha256.empty())
+    fView.ShowMessageBox(NoChecksumNotice(fProgramDir));
   std::exception_ptr error;
   {
     TMemoryStream stream;

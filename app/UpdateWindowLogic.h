@@ -45,6 +45,9 @@ std::int64_t RoundedThousands(std::int64_t x);
 // Rounds to the nearest integer, halves to the even neighbour.
 std::int64_t RoundHalfEven(double value);
 
+// The message shown before a download when update.ini sets no valid checksum.
+std::string NoChecksumNotice(const std::string& programDir);
+
 // Starts programDir + "Project1.exe" anew as a detached process in the current folder: the
 // ".exe" rule of the port finds the program "Project1" in that folder. Never searches $PATH.
 // Returns 0 once it runs, ENOENT when it is not there, or the errno value of the failed start.
@@ -61,7 +64,8 @@ class TUpdateWindowLogic {
   TUpdateWindowLogic(TUpdateWindowView& view, TNetCustomHTTP& http, std::string programDir,
                      TUpdateOperations operations = TUpdateOperations::System());
 
-  // skButton1Click. DownloadDir := the program folder and the settings are read afresh; the cone
+  // skButton1Click. DownloadDir := the program folder and the settings are read afresh; without
+  // a valid checksum a message box says so (NoChecksumNotice) before anything is fetched. The cone
   // is shown and the installer is fetched into memory and saved as DownloadDir +
   // "vlc-0.8.6b-win32.exe". Then, whether that failed or not: the client disconnects, the
   // install question is asked (Yes: InstallDownloaded; Cancel: the window is repainted), the

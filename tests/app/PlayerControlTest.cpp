@@ -211,3 +211,39 @@ TEST(PlayerControlTest, TheLauncherHandsThePlayerTheWholePlaylistPath) {
   EXPECT_EQ(ReadWhenPresent(record), "1\n[" + playlist + "]\n");
 }
 #endif
+
+TEST(PlayerControlTest, AFailedLauncherStartIsToldOnceWhateverFollows) {
+  struct Case {
+    const char* name;
+    std::vector<int> results;  // shell results of the starts, in order
+    std::vector<int> told;     // the results whose message was shown
+  } cases[] = {
+      {"every start works", {42, 42, 42}, {}},
+      {"not found, again and again", {SE_ERR_FNF, SE_ERR_FNF, SE_ERR_FNF}, {SE_ERR_FNF}},
+      {"found later, lost again", {42, SE_ERR_FNF, 42, SE_ERR_FNF}, {SE_ERR_FNF}},
+      {"another failure first", {SE_ERR_ACCESSDENIED, SE_ERR_FNF}, {SE_ERR_ACCESSDENIED}},
+      {"the boundary: 32 fails, 33 works", {33, 32}, {32}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> shown;
+    TLauncherNotice notice([&](const std::string& text) { shown.push_back(text); });
+    for (const int result : c.results)
+      notice.AfterStart(result);
+    std::vector<std::string> expected;
+    for (const int result : c.told)
+      expected.push_back(LauncherNoticeText(result));
+    EXPECT_EQ(shown, expected) << c.name;
+  }
+}
+
+TEST(PlayerControlTest, TheLauncherMessageSaysWhatIsMissingAndHowToInstallIt) {
+  for (const int result : {SE_ERR_FNF, SE_ERR_PNF, SE_ERR_ACCESSDENIED, 11}) {
+    const std::string text = LauncherNoticeText(result);
+    EXPECT_NE(text.find("\"strob\""), std::string::npos) << text;
+    EXPECT_NE(text.find("scripts/install"), std::string::npos) << text;
+    EXPECT_NE(text.find("apt-get install mpv"), std::string::npos) << text;
+  }
+  EXPECT_NE(LauncherNoticeText(SE_ERR_FNF).find("neither beside Project1 nor on PATH"),
+            std::string::npos);
+  EXPECT_NE(LauncherNoticeText(11).find("(error 11)"), std::string::npos);
+}

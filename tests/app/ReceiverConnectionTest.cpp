@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "app/PlayerControl.h"
 #include "app/TForm2.h"
 #include "http/NetAntiFreeze.h"
 #include "http/NetExceptions.h"
@@ -15,6 +16,7 @@
 #include "platform/Window.h"
 #include "platform/WindowManager.h"
 #include "platform/browser/HeadlessBrowserView.h"
+#include "platform/os/Shell.h"
 #include "tests/app/ReceiverSession.h"
 
 namespace {
@@ -131,6 +133,34 @@ TEST_F(ReceiverConnectionTest, ConnectAndZapRestartThePlayerAndShowTheChannelAft
   EXPECT_EQ(s.Terminations(), std::vector<std::string>(completions, "Strob.exe"));
   ASSERT_TRUE(s.WaitForPlayerStarts(completions));
   EXPECT_EQ(s.PlayerStarts(), std::vector<std::string>(completions, "[" + s.PlaylistPath() + "]"));
+}
+
+TEST_F(ReceiverConnectionTest, AMissingLauncherIsReportedOncePerRunAndNothingElseChanges) {
+  TReceiverSession& s = Start();
+  s.RemovePlayer();
+  ASSERT_EQ(os::FindProgram(kPlayerLaunchName, "", os::TSearchFor::kAnyFile), "")
+      << "this machine has a strob of its own";
+  s.Connect(s.Address(), kPassword);
+  ASSERT_TRUE(WaitForCompletions(2));
+  Settle();
+  // Two completions of the connect and one of a zap: three failed starts, one message.
+  const std::vector<TZapChannel> channels = ZapPageChannels(Browser().Document());
+  ASSERT_GE(channels.size(), 2u);
+  SelectChannel(channels[1]);
+  ASSERT_EQ(s.Completions().size(), 3u);
+  const std::vector<std::string> boxes = TReceiverSession::MessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find(LauncherNoticeText(SE_ERR_FNF)), std::string::npos) << boxes[0];
+
+  // The connection went on as with a launcher: every completion asked to terminate the player
+  // and showed the channel.
+  EXPECT_EQ(s.Terminations(), std::vector<std::string>(3, "Strob.exe"));
+  for (const auto& c : s.Completions()) {
+    EXPECT_FALSE(c.failed) << c.url;
+    EXPECT_EQ(c.caption.rfind("  ", 0), 0u) << c.url;
+    EXPECT_GT(c.caption.size(), 2u) << c.url;
+  }
+  EXPECT_EQ(s.StatusCaption(), "  " + CurrentName());
 }
 
 TEST_F(ReceiverConnectionTest, APageWithFramesRestartsThePlayerOncePerFrame) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -188,6 +189,10 @@ TReceiverSession::TReceiverSession(sim::TSimulatorConfig config) {
   fBoxHook = SetWindowsHookEx(WH_CBT, &AnswerMessageBox, nullptr, 0);
   Form1->Show();
   PumpUntil([] { return Form1->Button1->Enabled() && Form1->Showing(); }, 5000);
+}
+
+void TReceiverSession::RemovePlayer() {
+  std::remove((fDir / "bin/strob").c_str());
 }
 
 TReceiverSession::~TReceiverSession() {

@@ -68,6 +68,8 @@ class TReceiverSession {
   // Player terminations asked for, and the starts the fake player recorded, one per line.
   const std::vector<std::string>& Terminations() const { return fTerminations; }
   std::vector<std::string> PlayerStarts() const;
+  // Takes the fake player away: "strob" is then found nowhere (unless the machine has one).
+  void RemovePlayer();
   // Waits until the fake player recorded at least n starts.
   bool WaitForPlayerStarts(size_t n, int limitMs = 10000);
 

@@ -288,7 +288,9 @@ TEST_F(UpdateWindowLogicTest, DownloadWithLengthSavesTheFileAndReportsProgress) 
   const auto at = [&](const std::string& entry) {
     return std::find(view.log.begin(), view.log.end(), entry) - view.log.begin();
   };
-  EXPECT_EQ(view.log.front(), "cone");
+  // No checksum is set: the window says so before the download begins.
+  EXPECT_EQ(view.log[0], "box:" + NoChecksumNotice(programDir));
+  EXPECT_EQ(view.log[1], "cone");
   EXPECT_LT(at("panel0=Download Complete!"), at(std::string("ask:") + kInstallQuestion));
   EXPECT_EQ(view.log[at(std::string("ask:") + kInstallQuestion) + 1], "repaint") << "Cancel";
   const std::vector<std::string> tail(view.log.end() - 8, view.log.end());
@@ -379,6 +381,42 @@ TEST_F(UpdateWindowLogicTest, ReadOnlyProgramFolderRaisesTheCreateErrorAfterTheR
   }
   EXPECT_EQ(view.panels[0], "Download Complete!");
   EXPECT_EQ(calls.back(), "restart " + programDir);
+}
+
+TEST_F(UpdateWindowLogicTest, WithoutAChecksumTheWindowSaysSoBeforeDownloading) {
+  Serve(sim::GeneratedInstaller(5000), sim::TDownloadMode::Length);
+  WriteVersion("");
+  const std::string notice = "box:" + NoChecksumNotice(programDir);
+  EXPECT_NE(notice.find(programDir + "update.ini"), std::string::npos) << notice;
+  struct Case {
+    const char* name;
+    const char* settings;  // update.ini after [Update] and the host
+    bool told;
+  } cases[] = {
+      {"no SHA256 key", "", true},
+      {"a checksum that is not 64 digits", "SHA256=ba7816bf\r\n", true},
+      {"a valid checksum",
+       "SHA256=BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD\r\n", false},
+  };
+  for (const Case& c : cases) {
+    WriteTextFile(programDir + "update.ini",
+                  "[Update]\r\nHost=127.0.0.1:" + std::to_string(simulator.DownloadPort()) +
+                      "\r\n" + c.settings);
+    view.log.clear();
+    Download();
+    const auto cone = std::find(view.log.begin(), view.log.end(), "cone");
+    ASSERT_NE(cone, view.log.end()) << c.name;
+    if (c.told) {
+      // First of all, before the cone and the fetch; told once, not again after the download.
+      EXPECT_EQ(view.log.front(), notice) << c.name;
+      EXPECT_EQ(std::count(view.log.begin(), view.log.end(), notice), 1) << c.name;
+    } else {
+      EXPECT_EQ(view.log.front(), "cone") << c.name;
+      EXPECT_EQ(std::count(view.log.begin(), view.log.end(), notice), 0) << c.name;
+    }
+    // The download itself happens either way.
+    EXPECT_EQ(view.panels[0], "Download Complete!") << c.name;
+  }
 }
 
 TEST_F(UpdateWindowLogicTest, TheInstallerRunsOnlyWithAMatchingChecksum) {
