@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "framework/Forms.h"
 #include "framework/SysUtils.h"
 #include "platform/os/Processes.h"
 #include "platform/os/Shell.h"
@@ -87,12 +86,4 @@ std::string LauncherNoticeText(int shellResult) {
          ". Channels play only through it, so zapping shows no picture.\n\n"
          "Install the program with scripts/install, which puts strob beside it, and a player: "
          "sudo apt-get install mpv (or vlc).";
-}
-
-TLauncherNotice& LauncherNotice() {
-  static TLauncherNotice notice([](const std::string& text) {
-    if (Application)
-      Application->MessageBox(text, Application->Title(), MB_OK | MB_ICONWARNING);
-  });
-  return notice;
 }

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "app/PlayerControl.h"
@@ -16,7 +18,6 @@
 #include "platform/Window.h"
 #include "platform/WindowManager.h"
 #include "platform/browser/HeadlessBrowserView.h"
-#include "platform/os/Shell.h"
 #include "tests/app/ReceiverSession.h"
 
 namespace {
@@ -138,8 +139,15 @@ TEST_F(ReceiverConnectionTest, ConnectAndZapRestartThePlayerAndShowTheChannelAft
 TEST_F(ReceiverConnectionTest, AMissingLauncherIsReportedOncePerRunAndNothingElseChanges) {
   TReceiverSession& s = Start();
   s.RemovePlayer();
-  ASSERT_EQ(os::FindProgram(kPlayerLaunchName, "", os::TSearchFor::kAnyFile), "")
-      << "this machine has a strob of its own";
+  // The shell would look beside this test program, then on PATH.
+  std::string folders = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+  folders += std::string(":") + std::getenv("PATH");
+  for (size_t start = 0, end = 0; start <= folders.size(); start = end + 1) {
+    end = std::min(folders.find(':', start), folders.size());
+    const std::string folder = folders.substr(start, end - start);
+    ASSERT_TRUE(folder.empty() || !std::filesystem::exists(folder + "/strob"))
+        << "this machine has a strob of its own in " << folder;
+  }
   s.Connect(s.Address(), kPassword);
   ASSERT_TRUE(WaitForCompletions(2));
   Settle();
@@ -150,7 +158,8 @@ TEST_F(ReceiverConnectionTest, AMissingLauncherIsReportedOncePerRunAndNothingEls
   ASSERT_EQ(s.Completions().size(), 3u);
   const std::vector<std::string> boxes = TReceiverSession::MessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].find(LauncherNoticeText(SE_ERR_FNF)), std::string::npos) << boxes[0];
+  // 2: the shell found no file.
+  EXPECT_NE(boxes[0].find(LauncherNoticeText(2)), std::string::npos) << boxes[0];
 
   // The connection went on as with a launcher: every completion asked to terminate the player
   // and showed the channel.

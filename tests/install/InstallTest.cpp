@@ -46,7 +46,8 @@ std::set<std::string> Tree(const std::string& root, bool listFolders = false) {
   for (const fs::directory_entry& e : fs::recursive_directory_iterator(root)) {
     if (e.is_directory() && !e.is_symlink() && !listFolders)
       continue;
-    entries.insert(fs::relative(e.path(), root).string() + (e.is_directory() ? "/" : ""));
+    // Lexically: a link is listed as itself, not as what it points to.
+    entries.insert(e.path().lexically_relative(root).string() + (e.is_directory() ? "/" : ""));
   }
   return entries;
 }
@@ -116,7 +117,7 @@ TEST_F(InstallTest, InstallWritesEveryFileItListsAndUninstallRemovesExactlyThose
       fields >> value;
       std::string path;
       std::getline(fields, path);
-      listed.insert(fs::relative(path.substr(1), prefix).string());
+      listed.insert(fs::path(path.substr(1)).lexically_relative(prefix).string());
     }
   }
   std::set<std::string> expected = kInstalled;
