@@ -80,13 +80,11 @@ class InstallTest : public ::testing::Test {
     chmod((dir / "tmp").c_str(), 0700);
   }
   TScriptResult Install() {
-    return RunScript({"/bin/bash", P1_SOURCE_DIR "/scripts/install", "--from", P1_BUILD_DIR,
-                      "--prefix", prefix},
-                     Environment());
+    return RunScript(
+        {"/bin/bash", P1_SOURCE_DIR "/scripts/install", "--from", P1_BUILD_DIR, "--prefix", prefix},
+        Environment());
   }
-  TScriptResult Uninstall() {
-    return RunScript({programDir + "/uninstall"}, Environment());
-  }
+  TScriptResult Uninstall() { return RunScript({programDir + "/uninstall"}, Environment()); }
 };
 
 TEST_F(InstallTest, InstallWritesEveryFileItListsAndUninstallRemovesExactlyThose) {
@@ -163,8 +161,8 @@ TEST_F(InstallTest, AConfiguredUpdateIniSurvivesAReinstallAndTheUninstall) {
   ASSERT_EQ(Install().status, 0);
   const std::string shipped = ReadTextFile(programDir + "/update.ini");
   EXPECT_NE(shipped.find("SHA256"), std::string::npos);
-  const std::string configured = "[Update]\r\nHost=mirror.lan:8080\r\nSHA256=" +
-                                 std::string(64, 'a') + "\r\n";
+  const std::string configured =
+      "[Update]\r\nHost=mirror.lan:8080\r\nSHA256=" + std::string(64, 'a') + "\r\n";
   WriteTextFile(programDir + "/update.ini", configured);
 
   const TScriptResult again = Install();
@@ -186,18 +184,17 @@ TEST_F(InstallTest, ASystemFolderIsNeverWrittenWithoutAPrefixThatAsksForIt) {
       {"/bin/bash", P1_SOURCE_DIR "/scripts/install", "--from", P1_BUILD_DIR}, Environment());
   ASSERT_EQ(install.status, 0) << install.output;
   EXPECT_TRUE(fs::exists(dir / "home/.local/lib/project1/Project1"));
-  const TScriptResult uninstall = RunScript(
-      {"/bin/bash", P1_SOURCE_DIR "/scripts/install", "--uninstall"}, Environment());
+  const TScriptResult uninstall =
+      RunScript({"/bin/bash", P1_SOURCE_DIR "/scripts/install", "--uninstall"}, Environment());
   ASSERT_EQ(uninstall.status, 0) << uninstall.output;
   EXPECT_EQ(Tree(dir / "home", true), std::set<std::string>{}) << Lines(Tree(dir / "home", true));
 
   // A prefix its user may not write to is refused before anything is written.
   fs::create_directories(dir / "locked");
   chmod((dir / "locked").c_str(), 0555);
-  const TScriptResult refused =
-      RunScript({"/bin/bash", P1_SOURCE_DIR "/scripts/install", "--from", P1_BUILD_DIR,
-                 "--prefix", dir / "locked/usr"},
-                Environment());
+  const TScriptResult refused = RunScript({"/bin/bash", P1_SOURCE_DIR "/scripts/install", "--from",
+                                           P1_BUILD_DIR, "--prefix", dir / "locked/usr"},
+                                          Environment());
   if (geteuid() != 0) {
     EXPECT_EQ(refused.status, 1) << refused.output;
     EXPECT_NE(refused.output.find("cannot write to " + dir / "locked"), std::string::npos)

@@ -36,15 +36,13 @@ class RegisterPlayerTest : public ::testing::Test {
   // Runs the script with PATH set to path alone (nothing of the machine's own players) and the
   // store in the test's folder through XDG_CONFIG_HOME, as a person's default store.
   TRegistration Register(const std::string& path) {
-    const TEnvironment env{{"PATH", path},
-                           {"HOME", dir.Path()},
-                           {"XDG_CONFIG_HOME", dir / "config"}};
+    const TEnvironment env{
+        {"PATH", path}, {"HOME", dir.Path()}, {"XDG_CONFIG_HOME", dir / "config"}};
     TRegistration result;
-    result.run = RunScript({"/bin/bash", P1_SOURCE_DIR "/scripts/register-player", "--regtool",
-                            P1_REGTOOL_PATH},
-                           env);
-    const TScriptResult read = RunScript(
-        {P1_REGTOOL_PATH, "get", "HKLM\\SOFTWARE\\VideoLAN\\VLC", "Version"}, env);
+    result.run = RunScript(
+        {"/bin/bash", P1_SOURCE_DIR "/scripts/register-player", "--regtool", P1_REGTOOL_PATH}, env);
+    const TScriptResult read =
+        RunScript({P1_REGTOOL_PATH, "get", "HKLM\\SOFTWARE\\VideoLAN\\VLC", "Version"}, env);
     if (read.status == 0)
       result.version = read.output.substr(0, read.output.find('\n'));
     if (std::filesystem::exists(storePath))
@@ -86,8 +84,7 @@ TEST_F(RegisterPlayerTest, TheVersionIsRecordedOnlyWhenAPlayerIsOnPath) {
       // In plain words, with the packages to install.
       EXPECT_NE(r.run.output.find("no player is installed"), std::string::npos) << r.run.output;
       EXPECT_NE(r.run.output.find("\"mpv\" or \"vlc\""), std::string::npos) << r.run.output;
-      EXPECT_NE(r.run.output.find("sudo apt-get install mpv"), std::string::npos)
-          << r.run.output;
+      EXPECT_NE(r.run.output.find("sudo apt-get install mpv"), std::string::npos) << r.run.output;
     }
   }
 }
