@@ -145,8 +145,10 @@ TEST_F(ReceiverConnectionTest, AMissingLauncherIsReportedOncePerRunAndNothingEls
   for (size_t start = 0, end = 0; start <= folders.size(); start = end + 1) {
     end = std::min(folders.find(':', start), folders.size());
     const std::string folder = folders.substr(start, end - start);
-    ASSERT_TRUE(folder.empty() || !std::filesystem::exists(folder + "/strob"))
-        << "this machine has a strob of its own in " << folder;
+    for (const char* name : {"/strob.exe", "/strob"}) {
+      ASSERT_TRUE(folder.empty() || !std::filesystem::exists(folder + name))
+          << "this machine has a launcher of its own: " << folder << name;
+    }
   }
   s.Connect(s.Address(), kPassword);
   ASSERT_TRUE(WaitForCompletions(2));
