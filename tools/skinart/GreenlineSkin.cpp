@@ -280,8 +280,8 @@ void DescribeSkin(TSkinBuilder& b) {
       b.Add(CornerAccent([](const TSkinCell& c) { return c.FlippedHorizontally(); }));
   TPiece* accentBottomLeft =
       b.Add(CornerAccent([](const TSkinCell& c) { return c.FlippedVertically(); }));
-  TPiece* accentBottomRight = b.Add(CornerAccent(
-      [](const TSkinCell& c) { return c.FlippedHorizontally().FlippedVertically(); }));
+  TPiece* accentBottomRight = b.Add(
+      CornerAccent([](const TSkinCell& c) { return c.FlippedHorizontally().FlippedVertically(); }));
   TPiece* glaze = b.Add(Glaze());
 
   const std::string groundGradient =

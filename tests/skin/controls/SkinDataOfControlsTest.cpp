@@ -50,11 +50,11 @@ TEST_F(SkinDataOfControlsTest, EveryControlIsBoundToTheSectionOfItsKind) {
   auto* button = new TskButton(fForm);
   auto* gauge = new TskGauge(fForm);
   auto* bar = new TskStatusBar(fForm);
-  for (const Case& c : {Case{&box->SkinData(), 74, "GROUPBOX", true},
-                        Case{&edit->SkinData(), 3, "EDIT", true},
-                        Case{&button->SkinData(), 93, "BUTTON", true},
-                        Case{&gauge->SkinData(), 161, "GAUGE", false},
-                        Case{&bar->SkinData(), 151, "STATUSBAR", true}}) {
+  for (const Case& c :
+       {Case{&box->SkinData(), 74, "GROUPBOX", true}, Case{&edit->SkinData(), 3, "EDIT", true},
+        Case{&button->SkinData(), 93, "BUTTON", true},
+        Case{&gauge->SkinData(), 161, "GAUGE", false},
+        Case{&bar->SkinData(), 151, "STATUSBAR", true}}) {
     EXPECT_EQ(c.data->ControlType(), c.type) << c.section;
     EXPECT_EQ(c.data->SkinSection(), c.section);
     EXPECT_EQ(c.data->SkinIndex, fManager->FindSection(c.section)) << c.section;

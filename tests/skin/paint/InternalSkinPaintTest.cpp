@@ -125,8 +125,8 @@ TEST_F(InternalSkinPaintTest, TheStatusBarsGlazeIsLaidOverItsNormalState) {
   std::unique_ptr<TBitmap> hot = NewBitmap24(60, 20), hotGlazed = NewBitmap24(60, 20);
   PaintSection(bar, "STATUSBAR", {}, clFuchsia, -1, -1, fManager.get(), hot.get(), {0, 0},
                {0, 0, 60, 20}, 1);
-  PaintSection(bar, "STATUSBAR", {}, clFuchsia, -1, glaze, fManager.get(), hotGlazed.get(),
-               {0, 0}, {0, 0, 60, 20}, 1);
+  PaintSection(bar, "STATUSBAR", {}, clFuchsia, -1, glaze, fManager.get(), hotGlazed.get(), {0, 0},
+               {0, 0, 60, 20}, 1);
   EXPECT_TRUE(SamePixels(*hot, *hotGlazed));
 }
 
