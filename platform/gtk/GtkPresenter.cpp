@@ -210,11 +210,12 @@ struct TGtkTop {
   GtkWidget* window = nullptr;
   GtkWidget* fixed = nullptr;
   GtkWidget* area = nullptr;
-  TRect placed;                       // the geometry last given to GTK, screen coordinates
+  TRect placed;  // the geometry last given to GTK, screen coordinates
   // Geometries asked of the window system, newest last. GTK applies a move and a resize as two
   // steps, so a window may pass through any mix of a recent position and a recent size.
   std::vector<TRect> recentRequests;
   bool shown = false;
+  bool onScreen = false;  // mapped by the X server (the map event arrived), not only asked for
   bool alpha = false;
   // The window's text as last given to the window system, which shows it in task lists.
   std::string title;
@@ -305,6 +306,11 @@ class TGtkPresenter : public TPresenter {
       g_main_context_iteration(nullptr, TRUE);
     if (timeout && !timedOut)
       g_source_remove(timeout);
+  }
+
+  void BusyCursorChanged() override {
+    for (auto& [hwnd, top] : fTops)
+      ApplyCursor(*top);
   }
 
   void Poll() override {
@@ -419,6 +425,8 @@ class TGtkPresenter : public TPresenter {
     g_signal_connect(top->window, "focus-out-event", G_CALLBACK(&TGtkPresenter::OnFocus), raw);
     g_signal_connect(top->window, "delete-event", G_CALLBACK(&TGtkPresenter::OnDelete), raw);
     g_signal_connect(top->window, "configure-event", G_CALLBACK(&TGtkPresenter::OnConfigure), raw);
+    g_signal_connect(top->window, "map-event", G_CALLBACK(&TGtkPresenter::OnMap), raw);
+    g_signal_connect(top->window, "unmap-event", G_CALLBACK(&TGtkPresenter::OnMap), raw);
     gtk_widget_show_all(top->fixed);
     return fTops.emplace(hwnd, std::move(top)).first->second.get();
   }
@@ -464,6 +472,8 @@ class TGtkPresenter : public TPresenter {
     if (!top->shown) {
       gtk_widget_show(top->window);
       top->shown = true;
+      if (m.busyCursor)
+        ApplyCursor(*top);
     }
     if (w->paint.shape != top->shape || !top->shape) {
       top->shape = w->paint.shape;
@@ -482,11 +492,30 @@ class TGtkPresenter : public TPresenter {
     auto it = fTops.find(active);
     if (it == fTops.end() || !it->second->shown)
       return;
+    // The window system gives the keyboard only to a window on the screen; one still on its way
+    // there takes it when its map arrives (OnMap).
+    if (!it->second->onScreen)
+      return;
     fPresentedActive = active;
     GtkWindow* window = GTK_WINDOW(it->second->window);
     if (!gtk_window_is_active(window) && gtk_window_get_accept_focus(window))
       gtk_window_present(window);
     gtk_widget_grab_focus(it->second->area);
+  }
+
+  // The cursor over a window: the busy one while the program keeps the user waiting, else the
+  // one of the window part under the pointer.
+  void ApplyCursor(TGtkTop& top) {
+    GdkWindow* g = top.area ? gtk_widget_get_window(top.area) : nullptr;
+    if (!g)
+      return;
+    const char* name = WindowManager().busyCursor
+                           ? "wait"
+                           : CursorNameFor(top.cursorHit < 0 ? HTCLIENT : top.cursorHit);
+    GdkCursor* cursor = gdk_cursor_new_from_name(fDisplay, name);
+    gdk_window_set_cursor(g, cursor);
+    if (cursor)
+      g_object_unref(cursor);
   }
 
   static void Placed(HWND hwnd) {
@@ -581,11 +610,7 @@ class TGtkPresenter : public TPresenter {
       if (hit == it->second->cursorHit)
         return;
       it->second->cursorHit = hit;
-      GdkCursor* cursor = gdk_cursor_new_from_name(gPresenter->fDisplay, CursorNameFor(hit));
-      if (GdkWindow* g = gtk_widget_get_window(it->second->area))
-        gdk_window_set_cursor(g, cursor);
-      if (cursor)
-        g_object_unref(cursor);
+      gPresenter->ApplyCursor(*it->second);
     };
     WindowManager().QueueInput(std::move(e));
   }
@@ -739,6 +764,16 @@ class TGtkPresenter : public TPresenter {
       };
     }
     WindowManager().QueueInput(std::move(e));
+    return FALSE;
+  }
+
+  // A window that became active before it reached the screen takes the keyboard now.
+  static gboolean OnMap(GtkWidget*, GdkEvent* event, TGtkTop* top) {
+    top->onScreen = event->type == GDK_MAP;
+    if (top->onScreen && gPresenter && WindowManager().active == top->hwnd) {
+      gPresenter->fPresentedActive = nullptr;
+      gPresenter->SyncActivation();
+    }
     return FALSE;
   }
 

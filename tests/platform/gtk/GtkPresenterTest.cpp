@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <set>
@@ -257,6 +258,170 @@ TEST_F(GtkPresenterTest, UrlCredentialsAuthenticateAndAWrongPasswordShowsThe401P
   EXPECT_EQ(foreignWindows(), 0);
 }
 
+// A navigation completes once for the document finally shown, also when that document is the
+// error page of a server that refused the connection.
+TEST_F(GtkPresenterTest, APageThatFailsCompletesOnceWithItsErrorPage) {
+  TLoopbackServer server;
+  const std::string refused =
+      "http://127.0.0.1:" + std::to_string(TLoopbackServer::ClosedPort()) + "/body";
+  const std::string missing = "http://" + server.Base() + "/missing.htm";
+  HWND top = MakeTop({80, 80, 580, 480});
+  ASSERT_TRUE(WaitShown(top));
+  for (const std::string& url : {refused, missing}) {
+    std::unique_ptr<TBrowserView> view = CreateBrowserView();
+    std::vector<TCompleted> seen;
+    view->OnDocumentComplete = [&](const std::string& u, bool isPage) {
+      seen.push_back({u, isPage});
+    };
+    view->SetSilent(true);
+    view->SetBounds(top, {10, 10, 410, 310});
+    view->Navigate(url);
+    ASSERT_TRUE(Pump([&] { return !seen.empty(); }, 20000)) << url;
+    Pump([&] { return seen.size() > 1; }, 1500);  // a second completion would come by now
+    ASSERT_EQ(seen.size(), 1u) << url << ", then " << seen.back().url;
+    EXPECT_TRUE(seen[0].isPage) << url;
+    EXPECT_EQ(seen[0].url, url);
+    if (url == refused)
+      std::system("import -window root gtk_refused.png");
+  }
+}
+
+// Every navigation decision WebKit hands us is answered and released, also when the view goes
+// away while the decision still waits for the before-navigate handler on our loop.
+TEST_F(GtkPresenterTest, DecisionsStillWaitingWhenTheViewGoesAwayAreReleased) {
+  TLoopbackServer server;
+  server.Answer("/start.htm",
+                {200, "<html><body><script>location.href = 'next.htm';</script></body></html>"});
+  server.Answer("/next.htm", {200, "<html><body>next</body></html>"});
+  HWND top = MakeTop({80, 80, 580, 480});
+  ASSERT_TRUE(WaitShown(top));
+
+  struct TDecisions {
+    int seen = 0;
+    int released = 0;
+  } decisions;
+  const guint signal = g_signal_lookup("decide-policy", g_type_from_name("WebKitWebView"));
+  ASSERT_NE(signal, 0u);
+  const gulong hook = g_signal_add_emission_hook(
+      signal, 0,
+      [](GSignalInvocationHint*, guint count, const GValue* values, gpointer data) -> gboolean {
+        auto* d = static_cast<TDecisions*>(data);
+        if (count > 1 && G_VALUE_HOLDS_OBJECT(&values[1])) {
+          ++d->seen;
+          g_object_weak_ref(
+              G_OBJECT(g_value_get_object(&values[1])),
+              [](gpointer counts, GObject*) { ++static_cast<TDecisions*>(counts)->released; }, d);
+        }
+        return TRUE;
+      },
+      &decisions, nullptr);
+
+  std::unique_ptr<TBrowserView> view = CreateBrowserView();
+  std::vector<std::string> asked;
+  view->OnBeforeNavigate = [&](const std::string& url, bool*) { asked.push_back(url); };
+  view->SetBounds(top, {10, 10, 410, 310});
+  view->Navigate("http://" + server.Base() + "/start.htm");
+  // Only WebKit runs, not our loop: the page's own navigation waits for its answer.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  auto askedForNext = [&] {
+    for (const std::string& r : server.Requests())
+      if (r.rfind("GET /start.htm", 0) == 0)
+        return decisions.seen - decisions.released >= 1 && decisions.seen >= 2;
+    return false;
+  };
+  while (!askedForNext() && std::chrono::steady_clock::now() < deadline)
+    g_main_context_iteration(nullptr, FALSE);
+  ASSERT_TRUE(askedForNext()) << decisions.seen << " decisions, " << decisions.released
+                              << " released";
+  view.reset();
+  EXPECT_TRUE(Pump([&] { return decisions.released == decisions.seen; }, 5000))
+      << decisions.seen << " decisions, " << decisions.released << " released";
+  EXPECT_TRUE(asked.empty()) << "the handler of a view that is gone ran for " << asked.front();
+  g_signal_remove_emission_hook(signal, hook);
+  bool nextLoaded = false;
+  for (const std::string& r : server.Requests())
+    nextLoaded |= r.rfind("GET /next.htm", 0) == 0;
+  EXPECT_FALSE(nextLoaded) << "a refused navigation went ahead";
+}
+
+// A script's window.open (here behind a click, as a person opens the receiver's programme
+// guide) opens a browser window of the program, which authenticates to the opener's server
+// only, closes from its frame, and goes with the view that opened it.
+TEST_F(GtkPresenterTest, AScriptOpensABrowserWindowOfTheProgram) {
+  TLoopbackServer server;
+  TLoopbackServer other;
+  server.RequireBasic(BasicCredentials("root", "dream"),
+                      "<html><body style='background:#ff0000'>denied</body></html>");
+  other.RequireBasic(BasicCredentials("root", "dream"),
+                     "<html><body style='background:#ff0000'>denied</body></html>");
+  server.Answer("/body", {200,
+                          "<html><body style='margin:0'><button style='width:100%;height:300px' "
+                          "onclick=\"window.open('/epg', 'multiEPG', 'width=320,height=200')\">"
+                          "EPG-Overview</button></body></html>"});
+  server.Answer("/epg",
+                {200,
+                 "<html><head><title>Programme guide</title></head>"
+                 "<body style='margin:0;background:#0000ff'><iframe src='http://" +
+                     other.Base() + "/foreign' width=50 height=50></iframe></body></html>"});
+  other.Answer("/foreign", {200, "<html><body>foreign</body></html>"});
+
+  HWND top = MakeTop({20, 20, 520, 420});
+  ASSERT_TRUE(WaitShown(top));
+  std::unique_ptr<TBrowserView> view = CreateBrowserView();
+  int pages = 0;
+  std::vector<std::string> completed;
+  view->OnDocumentComplete = [&](const std::string& url, bool isPage) {
+    pages += isPage;
+    completed.push_back(url);
+  };
+  view->SetSilent(true);
+  view->SetBounds(top, {10, 10, 410, 310});
+  view->Navigate("http://root:dream@" + server.Base() + "/body");
+  ASSERT_TRUE(Pump([&] { return pages == 1; }, 20000));
+  Pump([] { return false; }, 300);  // the button is laid out and painted
+
+  auto popups = [&] {
+    std::vector<HWND> found;
+    for (HWND h : WindowManager().TopLevels())
+      if (IsWindowVisible(h) && std::find(fWindows.begin(), fWindows.end(), h) == fWindows.end())
+        found.push_back(h);
+    return found;
+  };
+  TPoint button{200, 150};
+  ClientToScreen(top, &button);
+  Click(button);
+  ASSERT_TRUE(Pump([&] { return popups().size() == 1; }, 10000)) << popups().size() << " windows";
+  const HWND popup = popups()[0];
+  TPoint inside{200, 150};
+  ClientToScreen(popup, &inside);
+  TRect client;
+  GetClientRect(popup, &client);
+  EXPECT_EQ(client.Width(), 320);
+  EXPECT_EQ(client.Height(), 200);
+  EXPECT_TRUE(Pump([&] { return ScreenPixel(inside.X, inside.Y) == RGB(0, 0, 255); }, 10000))
+      << "the window does not show the opened page";
+  EXPECT_TRUE(Pump([&] { return GetWindowTextOf(popup) == "Programme guide"; }, 3000));
+  EXPECT_TRUE(Pump([&] { return !other.Requests().empty(); }, 10000));
+  std::system("import -window root gtk_popup.png");
+  for (const std::string& r : other.Requests())
+    EXPECT_EQ(r.find("Authorization"), std::string::npos) << "credentials went elsewhere:\n" << r;
+  // The opener's handlers heard only of the opener's own page.
+  EXPECT_EQ(completed, std::vector<std::string>{"http://" + server.Base() + "/body"});
+
+  // Closed from its frame, it is gone from the screen.
+  PostMessage(popup, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_TRUE(Pump([&] { return !IsWindow(popup); }, 3000));
+  EXPECT_TRUE(Pump([&] { return ScreenPixel(inside.X, inside.Y) != RGB(0, 0, 255); }, 3000));
+
+  // Opened again, it goes when its opener goes (as at the end of the program).
+  Click(button);
+  ASSERT_TRUE(Pump([&] { return popups().size() == 1; }, 10000));
+  const HWND again = popups()[0];
+  view.reset();
+  EXPECT_FALSE(IsWindow(again));
+  EXPECT_TRUE(popups().empty());
+}
+
 TEST_F(GtkPresenterTest, ClicksMoveTheFocusAndInputMethodTextArrivesAsUtf8) {
   HWND top = MakeTop({100, 100, 500, 300});
   HWND first = CreateWindowEx(0, "edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 20, 300, 24,
@@ -391,6 +556,85 @@ TEST_F(GtkPresenterTest, MovesByTheWindowSystemReachOurWindowAndOursReachIt) {
   EXPECT_EQ(r, (TRect{20, 30, 340, 240}));
 }
 
+// Without a window manager nobody hands the keyboard to a new window: a message box must take
+// it itself, wherever the pointer is, so that Enter and Escape answer it at once.
+TEST_F(GtkPresenterTest, AMessageBoxTakesTheKeyboardWithoutAWindowManager) {
+  struct TCase {
+    const char* name;
+    KeySym key;
+    int expected;
+  };
+  const TCase cases[] = {{"Enter", XK_Return, IDOK}, {"Escape", XK_Escape, IDCANCEL}};
+  HWND owner = MakeTop({100, 100, 500, 400});
+  ASSERT_TRUE(WaitShown(owner));
+  for (const TCase& c : cases) {
+    // The pointer rests on the empty screen, away from every window.
+    XTestFakeMotionEvent(X(), -1, 1010, 750, 0);
+    XFlush(X());
+    static const TCase* current;
+    static std::chrono::steady_clock::time_point deadline;
+    static bool typed, active;
+    current = &c;
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    typed = active = false;
+    // Runs inside the box's own loop: types the key once the box is on the screen; a box that
+    // never hears it is answered with the button the key would not choose, after a while.
+    const std::uintptr_t timer = SetTimer(nullptr, 0, 20, [](HWND, UINT, std::uintptr_t, DWORD) {
+      HWND box = GetActiveWindow();
+      GtkWidget* container = box ? gtkhost::ContainerOf(box) : nullptr;
+      if (!typed && container && gtk_widget_get_mapped(container)) {
+        GtkWindow* window = GTK_WINDOW(gtk_widget_get_toplevel(container));
+        if (!active && !gtk_window_is_active(window) &&
+            std::chrono::steady_clock::now() < deadline - std::chrono::seconds(4))
+          return;  // a moment for the keyboard to arrive
+        active = gtk_window_is_active(window);
+        if (current->key == XK_Return)
+          std::system("import -window root gtk_message_box.png");
+        const unsigned code = XKeysymToKeycode(X(), current->key);
+        XTestFakeKeyEvent(X(), code, True, 0);
+        XTestFakeKeyEvent(X(), code, False, 0);
+        XFlush(X());
+        typed = true;
+      }
+      if (std::chrono::steady_clock::now() > deadline && box) {
+        std::system("import -window root gtk_message_box_unanswered.png");
+        PostMessage(box, WM_COMMAND, current->expected == IDOK ? IDCANCEL : IDOK, 0);
+      }
+    });
+    const int result = MessageBox(owner, "Socket Error # 10061\r\nConnection refused.", "Error",
+                                  MB_OKCANCEL | MB_ICONHAND);
+    KillTimer(nullptr, timer);
+    EXPECT_TRUE(active) << c.name << ": the box did not have the keyboard";
+    EXPECT_EQ(result, c.expected) << c.name;
+  }
+}
+
+TEST_F(GtkPresenterTest, TheBusyCursorCoversEveryWindowUntilTheWaitEnds) {
+  HWND first = MakeTop({100, 100, 400, 300});
+  ASSERT_TRUE(WaitShown(first));
+  GdkDisplay* display = gdk_display_get_default();
+  // The cursor of the drawing area, the container's first child.
+  auto cursorOf = [](HWND top) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(gtkhost::ContainerOf(top)));
+    GdkCursor* cursor = gdk_window_get_cursor(gtk_widget_get_window(GTK_WIDGET(children->data)));
+    g_list_free(children);
+    return cursor;
+  };
+  GdkCursor* wait = gdk_cursor_new_from_name(display, "wait");
+  ASSERT_NE(wait, nullptr);
+  EXPECT_NE(cursorOf(first), wait);
+  SetBusyCursor(true);
+  EXPECT_EQ(cursorOf(first), wait);
+  // A window that comes up during the wait shows it too.
+  HWND second = MakeTop({450, 100, 750, 300});
+  ASSERT_TRUE(WaitShown(second));
+  EXPECT_EQ(cursorOf(second), wait);
+  SetBusyCursor(false);
+  EXPECT_NE(cursorOf(first), wait);
+  EXPECT_NE(cursorOf(second), wait);
+  g_object_unref(wait);
+}
+
 TEST(PresenterChoiceTest, HeadlessWhenAskedOnTheCommandLineOrByTheEnvironment) {
   const char* plain[] = {"p1", "--other"};
   const char* asked[] = {"p1", "--headless"};
@@ -442,9 +686,9 @@ TEST_F(GtkPresenterTest, ALoopThatOnlyPeeksStillPaintsAndTakesInput) {
     ASSERT_NE(RegisterClass(wc), 0);
   gFill = RGB(0, 0, 255);
   gClicks = 0;
-  HWND top = CreateWindowEx(0, "GuiPeekWindow", "Peek test",
-                            WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 150, 150, 300, 200, nullptr,
-                            nullptr, nullptr, nullptr);
+  HWND top =
+      CreateWindowEx(0, "GuiPeekWindow", "Peek test", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 150,
+                     150, 300, 200, nullptr, nullptr, nullptr, nullptr);
   fWindows.push_back(top);
   ASSERT_TRUE(WaitShown(top));
   TPoint inside{100, 80};
