@@ -27,6 +27,7 @@
 // by the handler, or refused when the view goes away first.
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/Window.h"
@@ -44,8 +45,13 @@ namespace {
 constexpr char kHandlerName[] = "p1FrameLoaded";
 constexpr char kFrameScript[] = R"js(
 (function () {
+  // Windows that a page opened share the opener's scripts and handler; their frames are not the
+  // opener's documents.
+  function inOpenedWindow() {
+    try { return !!window.top.opener; } catch (e) { return true; }
+  }
   function report(element) {
-    if (element.__p1Reported) return;
+    if (element.__p1Reported || inOpenedWindow()) return;
     element.__p1Reported = true;
     var url = '';
     try { url = element.contentWindow.location.href; } catch (e) { url = ''; }
@@ -117,7 +123,8 @@ class TWebKitBrowserView : public TBrowserView {
     gtkhost::AddPlacementListener(this, [this](HWND) { Place(); });
   }
 
-  // The view of a window that a page in `opener` opens: WebKit loads it in the same session.
+  // The view of a window that a page in `opener` opens: WebKit loads it in the same session and
+  // with the opener's scripts and script message handler.
   explicit TWebKitBrowserView(TWebKitBrowserView& opener) {
     CreateView(WEBKIT_WEB_VIEW(opener.fView));
     fHasCredentials = opener.fHasCredentials;
@@ -232,6 +239,16 @@ class TWebKitBrowserView : public TBrowserView {
 
  private:
   void CreateView(WebKitWebView* related) {
+    fPlaced = {};
+    fSessionCredentials.clear();
+    fErrorPageFollows = false;
+    if (related) {
+      // WebKit gives a related view its opener's session (ephemeral already), settings, scripts
+      // and script message handler.
+      fView = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, nullptr));
+      ConnectView();
+      return;
+    }
     fContent = webkit_user_content_manager_new();
     WebKitUserScript* script =
         webkit_user_script_new(kFrameScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
@@ -241,11 +258,12 @@ class TWebKitBrowserView : public TBrowserView {
     webkit_user_content_manager_register_script_message_handler(fContent, kHandlerName);
     g_signal_connect(fContent, "script-message-received::p1FrameLoaded",
                      G_CALLBACK(&TWebKitBrowserView::OnFrameLoaded), this);
-    // A related view shares its opener's network session, which is ephemeral already.
-    fView = related ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager",
-                                              fContent, "related-view", related, nullptr))
-                    : GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager",
-                                              fContent, "is-ephemeral", TRUE, nullptr));
+    fView = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", fContent,
+                                    "is-ephemeral", TRUE, nullptr));
+    ConnectView();
+  }
+
+  void ConnectView() {
     g_object_ref_sink(fView);
     g_signal_connect(fView, "load-changed", G_CALLBACK(&TWebKitBrowserView::OnLoadChanged), this);
     g_signal_connect(fView, "authenticate", G_CALLBACK(&TWebKitBrowserView::OnAuthenticate), this);
@@ -253,9 +271,6 @@ class TWebKitBrowserView : public TBrowserView {
     g_signal_connect(fView, "decide-policy", G_CALLBACK(&TWebKitBrowserView::OnDecidePolicy), this);
     g_signal_connect(fView, "load-failed", G_CALLBACK(&TWebKitBrowserView::OnLoadFailed), this);
     g_signal_connect(fView, "create", G_CALLBACK(&TWebKitBrowserView::OnCreate), this);
-    fSessionCredentials.clear();
-    fErrorPageFollows = false;
-    fPlaced = {};
   }
 
   void DestroyView() {
@@ -265,12 +280,14 @@ class TWebKitBrowserView : public TBrowserView {
       g_object_unref(decision);
     }
     g_signal_handlers_disconnect_by_data(fView, this);
-    g_signal_handlers_disconnect_by_data(fContent, this);
+    if (fContent)
+      g_signal_handlers_disconnect_by_data(fContent, this);
     if (GtkWidget* parent = gtk_widget_get_parent(fView))
       gtk_container_remove(GTK_CONTAINER(parent), fView);
     gtk_widget_destroy(fView);
     g_object_unref(fView);
-    g_object_unref(fContent);
+    if (fContent)
+      g_object_unref(fContent);
     fView = nullptr;
     fContent = nullptr;
   }
@@ -447,6 +464,8 @@ class TWebKitBrowserView : public TBrowserView {
       y = std::clamp(work.Top + geometry.y, work.Top, work.Bottom - height);
     }
     SetWindowPos(self->fWindow, nullptr, x, y, width, height, SWP_NOZORDER);
+    GetClientRect(self->fWindow, &client);
+    self->SetBounds(self->fWindow, client);
     ShowWindow(self->fWindow, SW_SHOW);
     SetActiveWindow(self->fWindow);
   }

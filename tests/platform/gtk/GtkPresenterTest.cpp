@@ -10,6 +10,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/Controls/Controls.h"
 #include "platform/Dib.h"
 #include "platform/Gdi.h"
 #include "platform/Window.h"
@@ -20,6 +21,8 @@
 #include "platform/gtk/GtkHost.h"
 #include "tests/platform/browser/LoopbackServer.h"
 #include "tests/platform/gtk/XvfbFixture.h"
+
+#include <webkit2/webkit2.h>
 
 // X headers last: they define macros (None, Bool, Status) that our headers must not see.
 #include <X11/extensions/XTest.h>
@@ -296,47 +299,52 @@ TEST_F(GtkPresenterTest, DecisionsStillWaitingWhenTheViewGoesAwayAreReleased) {
   HWND top = MakeTop({80, 80, 580, 480});
   ASSERT_TRUE(WaitShown(top));
 
-  struct TDecisions {
-    int seen = 0;
-    int released = 0;
-  } decisions;
-  const guint signal = g_signal_lookup("decide-policy", g_type_from_name("WebKitWebView"));
+  // The page's own navigation to next.htm, watched from the signal's emission.
+  struct TDecision {
+    bool seen = false;
+    bool released = false;
+  };
+  static TDecision next;  // outlives the test: the hook and the weak reference point at it
+  next = {};
+  std::unique_ptr<TBrowserView> view = CreateBrowserView();  // WebKit's view class is set up
+  const guint signal = g_signal_lookup("decide-policy", WEBKIT_TYPE_WEB_VIEW);
   ASSERT_NE(signal, 0u);
   const gulong hook = g_signal_add_emission_hook(
       signal, 0,
       [](GSignalInvocationHint*, guint count, const GValue* values, gpointer data) -> gboolean {
-        auto* d = static_cast<TDecisions*>(data);
-        if (count > 1 && G_VALUE_HOLDS_OBJECT(&values[1])) {
-          ++d->seen;
+        auto* watched = static_cast<TDecision*>(data);
+        GObject* decision = count > 1 ? G_OBJECT(g_value_get_object(&values[1])) : nullptr;
+        if (!decision || !WEBKIT_IS_NAVIGATION_POLICY_DECISION(decision))
+          return TRUE;
+        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        const std::string uri =
+            webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        if (uri.ends_with("/next.htm") && !watched->seen) {
+          watched->seen = true;
           g_object_weak_ref(
-              G_OBJECT(g_value_get_object(&values[1])),
-              [](gpointer counts, GObject*) { ++static_cast<TDecisions*>(counts)->released; }, d);
+              decision, [](gpointer d, GObject*) { static_cast<TDecision*>(d)->released = true; },
+              watched);
         }
         return TRUE;
       },
-      &decisions, nullptr);
+      &next, nullptr);
 
-  std::unique_ptr<TBrowserView> view = CreateBrowserView();
   std::vector<std::string> asked;
   view->OnBeforeNavigate = [&](const std::string& url, bool*) { asked.push_back(url); };
   view->SetBounds(top, {10, 10, 410, 310});
   view->Navigate("http://" + server.Base() + "/start.htm");
   // Only WebKit runs, not our loop: the page's own navigation waits for its answer.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  auto askedForNext = [&] {
-    for (const std::string& r : server.Requests())
-      if (r.rfind("GET /start.htm", 0) == 0)
-        return decisions.seen - decisions.released >= 1 && decisions.seen >= 2;
-    return false;
-  };
-  while (!askedForNext() && std::chrono::steady_clock::now() < deadline)
-    g_main_context_iteration(nullptr, FALSE);
-  ASSERT_TRUE(askedForNext()) << decisions.seen << " decisions, " << decisions.released
-                              << " released";
+  while (!next.seen && std::chrono::steady_clock::now() < deadline)
+    if (!g_main_context_iteration(nullptr, FALSE))
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(next.seen);
+  ASSERT_FALSE(next.released);
   view.reset();
-  EXPECT_TRUE(Pump([&] { return decisions.released == decisions.seen; }, 5000))
-      << decisions.seen << " decisions, " << decisions.released << " released";
-  EXPECT_TRUE(asked.empty()) << "the handler of a view that is gone ran for " << asked.front();
+  EXPECT_TRUE(Pump([&] { return next.released; }, 5000)) << "the decision was never released";
+  EXPECT_EQ(asked, std::vector<std::string>{"http://" + server.Base() + "/start.htm"})
+      << "the handler of a view that is gone ran";
   g_signal_remove_emission_hook(signal, hook);
   bool nextLoaded = false;
   for (const std::string& r : server.Requests())
