@@ -1,7 +1,7 @@
 #include "http/NetWaitIndicator.h"
 
 #include "http/NetAntiFreeze.h"
-#include "platform/Window.h"
+#include "platform/BusyCursor.h"
 
 namespace {
 

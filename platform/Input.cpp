@@ -530,18 +530,6 @@ BOOL GetCursorPos(TPoint* point) {
   return 1;
 }
 
-void SetBusyCursor(bool busy) {
-  auto& m = WindowManager();
-  if (m.busyCursor == busy)
-    return;
-  m.busyCursor = busy;
-  m.Presenter().BusyCursorChanged();
-}
-
-bool BusyCursorShown() {
-  return WindowManager().busyCursor;
-}
-
 BOOL SetCursorPos(int x, int y) {
   TInputEvent e;
   e.kind = TInputEvent::TKind::MouseMove;

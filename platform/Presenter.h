@@ -37,8 +37,6 @@ class TPresenter {
   // damaged windows are redrawn). Called when a peek finds nothing, so that a loop that only
   // peeks, such as the pump of a waiting network request, keeps the screen and input alive.
   virtual void Poll() {}
-  // The window manager's busy-cursor flag changed; a presenter with a pointer shows it.
-  virtual void BusyCursorChanged() {}
 
   // Copies what the screen shows into a 32 bpp top-down bitmap of the screen's size. Answers
   // screen captures (the DC of the desktop) as well as tests.

@@ -136,10 +136,6 @@ BOOL ReleaseCapture();
 HWND GetCapture();
 BOOL GetCursorPos(TPoint* point);
 BOOL SetCursorPos(int x, int y);
-// The busy cursor over every window of the program in place of the cursor each part of a window
-// asks for, while the program keeps the user waiting; off again shows those.
-void SetBusyCursor(bool busy);
-bool BusyCursorShown();
 // High bit set while the key is down; low bit toggles on every press.
 short GetKeyState(int virtualKey);
 short GetAsyncKeyState(int virtualKey);

@@ -80,7 +80,6 @@ void TWindowManager::Reset(int screenWidth, int screenHeight) {
   cursor = {};
   std::fill(std::begin(keys), std::end(keys), BYTE{0});
   modalDepth = 0;
-  busyCursor = false;
   fUiThread = std::this_thread::get_id();
   fPresenter = std::make_unique<THeadlessScreen>(screenWidth, screenHeight);
   wm::ResetPaintResources();

@@ -158,8 +158,6 @@ class TWindowManager {
   HWND appLastFocus = nullptr;
   // Nesting depth of modal loops run by the layer (move/size, menus, message boxes).
   int modalDepth = 0;
-  // The busy cursor replaces every other over the program's windows (SetBusyCursor).
-  bool busyCursor = false;
 
  private:
   bool FetchPosted(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool remove);

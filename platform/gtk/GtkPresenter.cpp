@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/BusyCursor.h"
 #include "platform/Dib.h"
 #include "platform/HeadlessScreen.h"
 #include "platform/Window.h"
@@ -283,6 +284,7 @@ class TGtkPresenter : public TPresenter {
 
   void Wait(std::optional<TClock::time_point> deadline) override {
     SyncActivation();
+    SyncBusyCursor();
     bool timedOut = false;
     guint timeout = 0;
     if (deadline) {
@@ -308,13 +310,9 @@ class TGtkPresenter : public TPresenter {
       g_source_remove(timeout);
   }
 
-  void BusyCursorChanged() override {
-    for (auto& [hwnd, top] : fTops)
-      ApplyCursor(*top);
-  }
-
   void Poll() override {
     SyncActivation();
+    SyncBusyCursor();
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
   }
@@ -472,7 +470,7 @@ class TGtkPresenter : public TPresenter {
     if (!top->shown) {
       gtk_widget_show(top->window);
       top->shown = true;
-      if (m.busyCursor)
+      if (fBusyShown)
         ApplyCursor(*top);
     }
     if (w->paint.shape != top->shape || !top->shape) {
@@ -503,15 +501,23 @@ class TGtkPresenter : public TPresenter {
     gtk_widget_grab_focus(it->second->area);
   }
 
+  // The busy cursor is picked up whenever the loop runs, as the waiting client pumps it.
+  void SyncBusyCursor() {
+    if (BusyCursorShown() == fBusyShown)
+      return;
+    fBusyShown = !fBusyShown;
+    for (auto& [hwnd, top] : fTops)
+      ApplyCursor(*top);
+  }
+
   // The cursor over a window: the busy one while the program keeps the user waiting, else the
   // one of the window part under the pointer.
   void ApplyCursor(TGtkTop& top) {
     GdkWindow* g = top.area ? gtk_widget_get_window(top.area) : nullptr;
     if (!g)
       return;
-    const char* name = WindowManager().busyCursor
-                           ? "wait"
-                           : CursorNameFor(top.cursorHit < 0 ? HTCLIENT : top.cursorHit);
+    const char* name =
+        fBusyShown ? "wait" : CursorNameFor(top.cursorHit < 0 ? HTCLIENT : top.cursorHit);
     GdkCursor* cursor = gdk_cursor_new_from_name(fDisplay, name);
     gdk_window_set_cursor(g, cursor);
     if (cursor)
@@ -815,6 +821,7 @@ class TGtkPresenter : public TPresenter {
   std::map<HWND, std::unique_ptr<TGtkTop>> fTops;
   std::vector<HWND> fStacked;
   HWND fPresentedActive = nullptr;
+  bool fBusyShown = false;  // the busy cursor as the windows show it
   TDib fScreenDib;
   GtkIMContext* fIm = nullptr;
   bool fCollecting = false;

@@ -20,7 +20,7 @@
 #include "http/NetExceptions.h"
 #include "http/NetHTTP.h"
 #include "http/NetStack.h"
-#include "platform/Window.h"
+#include "platform/BusyCursor.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/BusyCursor.h"
 #include "platform/Controls/Controls.h"
 #include "platform/Dib.h"
 #include "platform/Gdi.h"
@@ -632,14 +633,13 @@ TEST_F(GtkPresenterTest, TheBusyCursorCoversEveryWindowUntilTheWaitEnds) {
   ASSERT_NE(wait, nullptr);
   EXPECT_NE(cursorOf(first), wait);
   SetBusyCursor(true);
-  EXPECT_EQ(cursorOf(first), wait);
+  EXPECT_TRUE(Pump([&] { return cursorOf(first) == wait; }, 2000));
   // A window that comes up during the wait shows it too.
   HWND second = MakeTop({450, 100, 750, 300});
   ASSERT_TRUE(WaitShown(second));
   EXPECT_EQ(cursorOf(second), wait);
   SetBusyCursor(false);
-  EXPECT_NE(cursorOf(first), wait);
-  EXPECT_NE(cursorOf(second), wait);
+  EXPECT_TRUE(Pump([&] { return cursorOf(first) != wait && cursorOf(second) != wait; }, 2000));
   g_object_unref(wait);
 }
 
