@@ -211,12 +211,11 @@ struct TGtkTop {
   GtkWidget* window = nullptr;
   GtkWidget* fixed = nullptr;
   GtkWidget* area = nullptr;
-  TRect placed;  // the geometry last given to GTK, screen coordinates
+  TRect placed;                       // the geometry last given to GTK, screen coordinates
   // Geometries asked of the window system, newest last. GTK applies a move and a resize as two
   // steps, so a window may pass through any mix of a recent position and a recent size.
   std::vector<TRect> recentRequests;
   bool shown = false;
-  bool onScreen = false;  // mapped by the X server (the map event arrived), not only asked for
   bool alpha = false;
   // The window's text as last given to the window system, which shows it in task lists.
   std::string title;
@@ -423,8 +422,6 @@ class TGtkPresenter : public TPresenter {
     g_signal_connect(top->window, "focus-out-event", G_CALLBACK(&TGtkPresenter::OnFocus), raw);
     g_signal_connect(top->window, "delete-event", G_CALLBACK(&TGtkPresenter::OnDelete), raw);
     g_signal_connect(top->window, "configure-event", G_CALLBACK(&TGtkPresenter::OnConfigure), raw);
-    g_signal_connect(top->window, "map-event", G_CALLBACK(&TGtkPresenter::OnMap), raw);
-    g_signal_connect(top->window, "unmap-event", G_CALLBACK(&TGtkPresenter::OnMap), raw);
     gtk_widget_show_all(top->fixed);
     return fTops.emplace(hwnd, std::move(top)).first->second.get();
   }
@@ -489,10 +486,6 @@ class TGtkPresenter : public TPresenter {
       return;
     auto it = fTops.find(active);
     if (it == fTops.end() || !it->second->shown)
-      return;
-    // The window system gives the keyboard only to a window on the screen; one still on its way
-    // there takes it when its map arrives (OnMap).
-    if (!it->second->onScreen)
       return;
     fPresentedActive = active;
     GtkWindow* window = GTK_WINDOW(it->second->window);
@@ -770,16 +763,6 @@ class TGtkPresenter : public TPresenter {
       };
     }
     WindowManager().QueueInput(std::move(e));
-    return FALSE;
-  }
-
-  // A window that became active before it reached the screen takes the keyboard now.
-  static gboolean OnMap(GtkWidget*, GdkEvent* event, TGtkTop* top) {
-    top->onScreen = event->type == GDK_MAP;
-    if (top->onScreen && gPresenter && WindowManager().active == top->hwnd) {
-      gPresenter->fPresentedActive = nullptr;
-      gPresenter->SyncActivation();
-    }
     return FALSE;
   }
 

@@ -572,13 +572,17 @@ TEST_F(GtkPresenterTest, AMessageBoxTakesTheKeyboardWithoutAWindowManager) {
     const char* name;
     KeySym key;
     int expected;
+    TPoint pointer;
   };
-  const TCase cases[] = {{"Enter", XK_Return, IDOK}, {"Escape", XK_Escape, IDCANCEL}};
+  // The pointer rests on the empty screen, or where the box comes up, or on its owner.
+  const TCase cases[] = {{"Enter, pointer away", XK_Return, IDOK, {1010, 750}},
+                         {"Escape, pointer away", XK_Escape, IDCANCEL, {1010, 750}},
+                         {"Enter, pointer on the box", XK_Return, IDOK, {300, 250}},
+                         {"Escape, pointer on the owner", XK_Escape, IDCANCEL, {120, 380}}};
   HWND owner = MakeTop({100, 100, 500, 400});
   ASSERT_TRUE(WaitShown(owner));
   for (const TCase& c : cases) {
-    // The pointer rests on the empty screen, away from every window.
-    XTestFakeMotionEvent(X(), -1, 1010, 750, 0);
+    XTestFakeMotionEvent(X(), -1, c.pointer.X, c.pointer.Y, 0);
     XFlush(X());
     static const TCase* current;
     static std::chrono::steady_clock::time_point deadline;
