@@ -211,7 +211,7 @@ struct TGtkTop {
   GtkWidget* window = nullptr;
   GtkWidget* fixed = nullptr;
   GtkWidget* area = nullptr;
-  TRect placed;                       // the geometry last given to GTK, screen coordinates
+  TRect placed;  // the geometry last given to GTK, screen coordinates
   // Geometries asked of the window system, newest last. GTK applies a move and a resize as two
   // steps, so a window may pass through any mix of a recent position and a recent size.
   std::vector<TRect> recentRequests;
@@ -238,6 +238,8 @@ class TGtkPresenter : public TPresenter {
         DestroyTop(*top);
     fTops.clear();
     g_object_unref(fIm);
+    if (fWaitCursor)
+      g_object_unref(fWaitCursor);
     gPresenter = nullptr;
   }
 
@@ -496,11 +498,37 @@ class TGtkPresenter : public TPresenter {
 
   // The busy cursor is picked up whenever the loop runs, as the waiting client pumps it.
   void SyncBusyCursor() {
-    if (BusyCursorShown() == fBusyShown)
+    if (BusyCursorShown() != fBusyShown) {
+      fBusyShown = !fBusyShown;
+      for (auto& [hwnd, top] : fTops)
+        ApplyCursor(*top);
+    } else if (fBusyShown) {
+      // A browser view sets its own cursor as the pointer moves over the page: shown again.
+      for (auto& [hwnd, top] : fTops)
+        ApplyViewCursors(*top);
+    }
+  }
+
+  // The views lying over a window's surface (browsers) show the busy cursor too; afterwards
+  // they take their own again.
+  void ApplyViewCursors(TGtkTop& top) {
+    if (!top.shown)
       return;
-    fBusyShown = !fBusyShown;
-    for (auto& [hwnd, top] : fTops)
-      ApplyCursor(*top);
+    if (!fWaitCursor)
+      fWaitCursor = gdk_cursor_new_from_name(fDisplay, "wait");
+    GdkWindow* own = gtk_widget_get_window(top.window);
+    GList* children = gtk_container_get_children(GTK_CONTAINER(top.fixed));
+    for (GList* i = children; i; i = i->next) {
+      GdkWindow* g =
+          GTK_WIDGET(i->data) != top.area ? gtk_widget_get_window(GTK_WIDGET(i->data)) : nullptr;
+      if (!g || g == own)
+        continue;
+      if (fBusyShown && gdk_window_get_cursor(g) != fWaitCursor)
+        gdk_window_set_cursor(g, fWaitCursor);
+      else if (!fBusyShown && gdk_window_get_cursor(g) == fWaitCursor)
+        gdk_window_set_cursor(g, nullptr);
+    }
+    g_list_free(children);
   }
 
   // The cursor over a window: the busy one while the program keeps the user waiting, else the
@@ -515,6 +543,7 @@ class TGtkPresenter : public TPresenter {
     gdk_window_set_cursor(g, cursor);
     if (cursor)
       g_object_unref(cursor);
+    ApplyViewCursors(top);
   }
 
   static void Placed(HWND hwnd) {
@@ -805,6 +834,7 @@ class TGtkPresenter : public TPresenter {
   std::vector<HWND> fStacked;
   HWND fPresentedActive = nullptr;
   bool fBusyShown = false;  // the busy cursor as the windows show it
+  GdkCursor* fWaitCursor = nullptr;
   TDib fScreenDib;
   GtkIMContext* fIm = nullptr;
   bool fCollecting = false;

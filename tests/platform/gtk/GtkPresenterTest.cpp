@@ -623,8 +623,25 @@ TEST_F(GtkPresenterTest, AMessageBoxTakesTheKeyboardWithoutAWindowManager) {
 }
 
 TEST_F(GtkPresenterTest, TheBusyCursorCoversEveryWindowUntilTheWaitEnds) {
+  TLoopbackServer server;
+  server.Answer("/page", {200, "<html><body>page</body></html>"});
   HWND first = MakeTop({100, 100, 400, 300});
   ASSERT_TRUE(WaitShown(first));
+  // A browser view over the window, which sets cursors of its own.
+  std::unique_ptr<TBrowserView> view = CreateBrowserView();
+  bool loaded = false;
+  view->OnDocumentComplete = [&](const std::string&, bool isPage) { loaded |= isPage; };
+  view->SetBounds(first, {10, 10, 200, 150});
+  view->Navigate("http://" + server.Base() + "/page");
+  ASSERT_TRUE(Pump([&] { return loaded; }, 20000));
+  GtkWidget* browser = nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(gtkhost::ContainerOf(first)));
+  for (GList* i = children; i; i = i->next)
+    if (WEBKIT_IS_WEB_VIEW(i->data))
+      browser = GTK_WIDGET(i->data);
+  g_list_free(children);
+  ASSERT_NE(browser, nullptr);
+  GdkWindow* browserWindow = gtk_widget_get_window(browser);
   GdkDisplay* display = gdk_display_get_default();
   // The cursor of the drawing area, the container's first child.
   auto cursorOf = [](HWND top) {
@@ -638,12 +655,19 @@ TEST_F(GtkPresenterTest, TheBusyCursorCoversEveryWindowUntilTheWaitEnds) {
   EXPECT_NE(cursorOf(first), wait);
   SetBusyCursor(true);
   EXPECT_TRUE(Pump([&] { return cursorOf(first) == wait; }, 2000));
+  EXPECT_TRUE(Pump([&] { return gdk_window_get_cursor(browserWindow) == wait; }, 2000));
+  // The page sets its own cursor as the pointer moves; the busy one comes back.
+  GdkCursor* text = gdk_cursor_new_from_name(display, "text");
+  gdk_window_set_cursor(browserWindow, text);
+  g_object_unref(text);
+  EXPECT_TRUE(Pump([&] { return gdk_window_get_cursor(browserWindow) == wait; }, 2000));
   // A window that comes up during the wait shows it too.
   HWND second = MakeTop({450, 100, 750, 300});
   ASSERT_TRUE(WaitShown(second));
   EXPECT_EQ(cursorOf(second), wait);
   SetBusyCursor(false);
   EXPECT_TRUE(Pump([&] { return cursorOf(first) != wait && cursorOf(second) != wait; }, 2000));
+  EXPECT_NE(gdk_window_get_cursor(browserWindow), wait);
   g_object_unref(wait);
 }
 
