@@ -1,6 +1,7 @@
 #include "http/NetAntiFreeze.h"
 
 #include "http/NetApplicationPump.h"
+#include "http/NetWaitIndicator.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ bool TNetAntiFreezeBase::ShouldUse() {
 void TNetAntiFreezeBase::DoProcess(bool idle, bool override) {
   if (!ShouldUse())
     return;
+  TNetWaitIndicator::Tick();
   if (idle || !gCurrent->OnlyWhenIdle || override)
     gCurrent->Process();
 }

@@ -5,6 +5,7 @@
 
 #include "framework/Exceptions.h"
 #include "http/NetExceptions.h"
+#include "http/NetWaitIndicator.h"
 
 namespace {
 
@@ -234,6 +235,7 @@ bool TNetCustomHTTP::KeepAlive() {
 
 void TNetCustomHTTP::DoRequest(const std::string& method, const std::string& url, TStream* source,
                                TStream* response) {
+  const TNetWaitIndicator waiting;
   const std::int64_t start = response->Position();
   fAuthRetries = 0;
   fAuthProxyRetries = 0;

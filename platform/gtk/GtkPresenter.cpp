@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/BusyCursor.h"
 #include "platform/Dib.h"
 #include "platform/HeadlessScreen.h"
 #include "platform/Window.h"
@@ -210,7 +211,7 @@ struct TGtkTop {
   GtkWidget* window = nullptr;
   GtkWidget* fixed = nullptr;
   GtkWidget* area = nullptr;
-  TRect placed;                       // the geometry last given to GTK, screen coordinates
+  TRect placed;  // the geometry last given to GTK, screen coordinates
   // Geometries asked of the window system, newest last. GTK applies a move and a resize as two
   // steps, so a window may pass through any mix of a recent position and a recent size.
   std::vector<TRect> recentRequests;
@@ -237,6 +238,8 @@ class TGtkPresenter : public TPresenter {
         DestroyTop(*top);
     fTops.clear();
     g_object_unref(fIm);
+    if (fWaitCursor)
+      g_object_unref(fWaitCursor);
     gPresenter = nullptr;
   }
 
@@ -282,6 +285,7 @@ class TGtkPresenter : public TPresenter {
 
   void Wait(std::optional<TClock::time_point> deadline) override {
     SyncActivation();
+    SyncBusyCursor();
     bool timedOut = false;
     guint timeout = 0;
     if (deadline) {
@@ -309,6 +313,7 @@ class TGtkPresenter : public TPresenter {
 
   void Poll() override {
     SyncActivation();
+    SyncBusyCursor();
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
   }
@@ -464,6 +469,8 @@ class TGtkPresenter : public TPresenter {
     if (!top->shown) {
       gtk_widget_show(top->window);
       top->shown = true;
+      if (fBusyShown)
+        ApplyCursor(*top);
     }
     if (w->paint.shape != top->shape || !top->shape) {
       top->shape = w->paint.shape;
@@ -487,6 +494,56 @@ class TGtkPresenter : public TPresenter {
     if (!gtk_window_is_active(window) && gtk_window_get_accept_focus(window))
       gtk_window_present(window);
     gtk_widget_grab_focus(it->second->area);
+  }
+
+  // The busy cursor is picked up whenever the loop runs, as the waiting client pumps it.
+  void SyncBusyCursor() {
+    if (BusyCursorShown() != fBusyShown) {
+      fBusyShown = !fBusyShown;
+      for (auto& [hwnd, top] : fTops)
+        ApplyCursor(*top);
+    } else if (fBusyShown) {
+      // A browser view sets its own cursor as the pointer moves over the page: shown again.
+      for (auto& [hwnd, top] : fTops)
+        ApplyViewCursors(*top);
+    }
+  }
+
+  // The views lying over a window's surface (browsers) show the busy cursor too; afterwards
+  // they take their own again.
+  void ApplyViewCursors(TGtkTop& top) {
+    if (!top.shown)
+      return;
+    if (!fWaitCursor)
+      fWaitCursor = gdk_cursor_new_from_name(fDisplay, "wait");
+    GdkWindow* own = gtk_widget_get_window(top.window);
+    GList* children = gtk_container_get_children(GTK_CONTAINER(top.fixed));
+    for (GList* i = children; i; i = i->next) {
+      GdkWindow* g =
+          GTK_WIDGET(i->data) != top.area ? gtk_widget_get_window(GTK_WIDGET(i->data)) : nullptr;
+      if (!g || g == own)
+        continue;
+      if (fBusyShown && gdk_window_get_cursor(g) != fWaitCursor)
+        gdk_window_set_cursor(g, fWaitCursor);
+      else if (!fBusyShown && gdk_window_get_cursor(g) == fWaitCursor)
+        gdk_window_set_cursor(g, nullptr);
+    }
+    g_list_free(children);
+  }
+
+  // The cursor over a window: the busy one while the program keeps the user waiting, else the
+  // one of the window part under the pointer.
+  void ApplyCursor(TGtkTop& top) {
+    GdkWindow* g = top.area ? gtk_widget_get_window(top.area) : nullptr;
+    if (!g)
+      return;
+    const char* name =
+        fBusyShown ? "wait" : CursorNameFor(top.cursorHit < 0 ? HTCLIENT : top.cursorHit);
+    GdkCursor* cursor = gdk_cursor_new_from_name(fDisplay, name);
+    gdk_window_set_cursor(g, cursor);
+    if (cursor)
+      g_object_unref(cursor);
+    ApplyViewCursors(top);
   }
 
   static void Placed(HWND hwnd) {
@@ -581,11 +638,7 @@ class TGtkPresenter : public TPresenter {
       if (hit == it->second->cursorHit)
         return;
       it->second->cursorHit = hit;
-      GdkCursor* cursor = gdk_cursor_new_from_name(gPresenter->fDisplay, CursorNameFor(hit));
-      if (GdkWindow* g = gtk_widget_get_window(it->second->area))
-        gdk_window_set_cursor(g, cursor);
-      if (cursor)
-        g_object_unref(cursor);
+      gPresenter->ApplyCursor(*it->second);
     };
     WindowManager().QueueInput(std::move(e));
   }
@@ -780,6 +833,8 @@ class TGtkPresenter : public TPresenter {
   std::map<HWND, std::unique_ptr<TGtkTop>> fTops;
   std::vector<HWND> fStacked;
   HWND fPresentedActive = nullptr;
+  bool fBusyShown = false;  // the busy cursor as the windows show it
+  GdkCursor* fWaitCursor = nullptr;
   TDib fScreenDib;
   GtkIMContext* fIm = nullptr;
   bool fCollecting = false;

@@ -8,11 +8,26 @@
 // page's completion is WebKit's own load-finished, which also follows error pages. A frame whose
 // server never answers fires no load event: the document's own load reports it.
 //
+// A page that cannot be loaded (nothing listens, unknown host) ends in an error page that we
+// load in its place; the failed load itself completes nothing, so the navigation reports one
+// completion, the error page's, like any other page.
+//
 // Credentials: WebKit's network session keeps the credentials it was given and sends them again
 // to the same server, whatever a later URL says. A navigation with other credentials than the
 // view's session has used therefore starts over in a new view with a session of its own
 // (ephemeral: nothing is written to disk).
+//
+// Windows that a page's script opens (window.open) open as browser windows of their own: a
+// top-level window of ours with a view over its client area that shares the opener's session
+// and answers only the opener's server with the opener's credentials. They report nothing to
+// the opener's handlers, close from their frame or by the page's window.close(), and are
+// destroyed with the view that opened them.
+//
+// Navigation decisions that wait for the before-navigate handler are answered exactly once:
+// by the handler, or refused when the view goes away first.
+#include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/Window.h"
@@ -30,8 +45,13 @@ namespace {
 constexpr char kHandlerName[] = "p1FrameLoaded";
 constexpr char kFrameScript[] = R"js(
 (function () {
+  // Windows that a page opened share the opener's scripts and handler; their frames are not the
+  // opener's documents.
+  function inOpenedWindow() {
+    try { return !!window.top.opener; } catch (e) { return true; }
+  }
   function report(element) {
-    if (element.__p1Reported) return;
+    if (element.__p1Reported || inOpenedWindow()) return;
     element.__p1Reported = true;
     var url = '';
     try { url = element.contentWindow.location.href; } catch (e) { url = ''; }
@@ -58,6 +78,32 @@ constexpr char kFrameScript[] = R"js(
 })();
 )js";
 
+constexpr char kPopupClass[] = "P1BrowserWindow";
+constexpr char kPopupViewProp[] = "P1BrowserWindow.view";
+
+std::string HtmlEscaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
 // Reported URLs never carry user information.
 std::string Shown(const std::string& url) {
   TUrl parsed;
@@ -72,12 +118,30 @@ std::vector<TWebKitBrowserView*> gViews;  // creation order: later views lie abo
 class TWebKitBrowserView : public TBrowserView {
  public:
   TWebKitBrowserView() {
-    CreateView();
+    CreateView(nullptr);
+    gViews.push_back(this);
+    gtkhost::AddPlacementListener(this, [this](HWND) { Place(); });
+  }
+
+  // The view of a window that a page in `opener` opens: WebKit loads it in the same session and
+  // with the opener's scripts and script message handler.
+  explicit TWebKitBrowserView(TWebKitBrowserView& opener) {
+    CreateView(WEBKIT_WEB_VIEW(opener.fView));
+    fHasCredentials = opener.fHasCredentials;
+    fUser = opener.fUser;
+    fPassword = opener.fPassword;
+    fCredentialHost = opener.fCredentialHost;
+    fCredentialPort = opener.fCredentialPort;
+    fSilent = opener.fSilent;
     gViews.push_back(this);
     gtkhost::AddPlacementListener(this, [this](HWND) { Place(); });
   }
 
   ~TWebKitBrowserView() override {
+    // The windows this view's pages opened go with it.
+    for (HWND popup : std::vector<HWND>(fPopups))
+      DestroyWindow(popup);
+    fPopups.clear();
     gtkhost::RemovePlacementListener(this);
     std::erase(gViews, this);
     DestroyView();
@@ -108,7 +172,7 @@ class TWebKitBrowserView : public TBrowserView {
     }
     if (fHasCredentials && !fSessionCredentials.empty() && fSessionCredentials != CredentialKey()) {
       DestroyView();
-      CreateView();
+      CreateView(nullptr);
       Place();
     }
     fOwnNavigation = target;
@@ -174,7 +238,17 @@ class TWebKitBrowserView : public TBrowserView {
   }
 
  private:
-  void CreateView() {
+  void CreateView(WebKitWebView* related) {
+    fPlaced = {};
+    fSessionCredentials.clear();
+    fErrorPageFollows = false;
+    if (related) {
+      // WebKit gives a related view its opener's session (ephemeral already), settings, scripts
+      // and script message handler.
+      fView = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, nullptr));
+      ConnectView();
+      return;
+    }
     fContent = webkit_user_content_manager_new();
     WebKitUserScript* script =
         webkit_user_script_new(kFrameScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
@@ -186,23 +260,34 @@ class TWebKitBrowserView : public TBrowserView {
                      G_CALLBACK(&TWebKitBrowserView::OnFrameLoaded), this);
     fView = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", fContent,
                                     "is-ephemeral", TRUE, nullptr));
+    ConnectView();
+  }
+
+  void ConnectView() {
     g_object_ref_sink(fView);
     g_signal_connect(fView, "load-changed", G_CALLBACK(&TWebKitBrowserView::OnLoadChanged), this);
     g_signal_connect(fView, "authenticate", G_CALLBACK(&TWebKitBrowserView::OnAuthenticate), this);
     g_signal_connect(fView, "script-dialog", G_CALLBACK(&TWebKitBrowserView::OnScriptDialog), this);
     g_signal_connect(fView, "decide-policy", G_CALLBACK(&TWebKitBrowserView::OnDecidePolicy), this);
-    fSessionCredentials.clear();
-    fPlaced = {};
+    g_signal_connect(fView, "load-failed", G_CALLBACK(&TWebKitBrowserView::OnLoadFailed), this);
+    g_signal_connect(fView, "create", G_CALLBACK(&TWebKitBrowserView::OnCreate), this);
   }
 
   void DestroyView() {
+    // Decisions still waiting for the handler are refused: their view is going away.
+    for (WebKitPolicyDecision* decision : std::exchange(fPendingDecisions, {})) {
+      webkit_policy_decision_ignore(decision);
+      g_object_unref(decision);
+    }
     g_signal_handlers_disconnect_by_data(fView, this);
-    g_signal_handlers_disconnect_by_data(fContent, this);
+    if (fContent)
+      g_signal_handlers_disconnect_by_data(fContent, this);
     if (GtkWidget* parent = gtk_widget_get_parent(fView))
       gtk_container_remove(GTK_CONTAINER(parent), fView);
     gtk_widget_destroy(fView);
     g_object_unref(fView);
-    g_object_unref(fContent);
+    if (fContent)
+      g_object_unref(fContent);
     fView = nullptr;
     fContent = nullptr;
   }
@@ -232,6 +317,11 @@ class TWebKitBrowserView : public TBrowserView {
       self->fAuthAttempts = 0;
     if (event != WEBKIT_LOAD_FINISHED)
       return;
+    if (self->fErrorPageFollows) {
+      // The failed load ends here; the error page loaded in its place completes the navigation.
+      self->fErrorPageFollows = false;
+      return;
+    }
     const char* uri = webkit_web_view_get_uri(view);
     self->Complete(uri ? uri : "", true);
   }
@@ -284,7 +374,13 @@ class TWebKitBrowserView : public TBrowserView {
       return FALSE;
     }
     g_object_ref(decision);
+    self->fPendingDecisions.push_back(decision);
     self->fEvents.Post([self, decision, uri = Shown(uri)] {
+      // A decision the view refused while it went away is answered already.
+      if (std::find(self->fPendingDecisions.begin(), self->fPendingDecisions.end(), decision) ==
+          self->fPendingDecisions.end())
+        return;
+      std::erase(self->fPendingDecisions, decision);
       bool cancel = false;
       try {
         if (self->OnBeforeNavigate)
@@ -294,6 +390,7 @@ class TWebKitBrowserView : public TBrowserView {
         g_object_unref(decision);
         throw;
       }
+      // The handler may have destroyed the view; only the decision is touched from here on.
       if (cancel)
         webkit_policy_decision_ignore(decision);
       else
@@ -301,6 +398,120 @@ class TWebKitBrowserView : public TBrowserView {
       g_object_unref(decision);
     });
     return TRUE;
+  }
+
+  // WebKit shows no page of its own here when the load was cancelled or stopped by a decision;
+  // otherwise our error page stands in for the document that could not be loaded.
+  static gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, const char* failingUri,
+                               GError* error, TWebKitBrowserView* self) {
+    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+        g_error_matches(error, WEBKIT_POLICY_ERROR,
+                        WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
+        g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD))
+      return FALSE;
+    const std::string uri = Shown(failingUri ? failingUri : "");
+    const std::string page =
+        "<html><head><title>Cannot show the page</title></head><body>"
+        "<h3>The page cannot be shown</h3><p>" +
+        HtmlEscaped(uri) + "</p><p>" + HtmlEscaped(error && error->message ? error->message : "") +
+        "</p></body></html>";
+    self->fErrorPageFollows = true;
+    webkit_web_view_load_alternate_html(view, page.c_str(), failingUri, nullptr);
+    return TRUE;
+  }
+
+  // A script opens a window: a browser window of ours, shown once WebKit knows its geometry.
+  static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, TWebKitBrowserView* self) {
+    RegisterPopupClass();
+    HWND window = CreateWindowEx(0, kPopupClass, "", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr,
+                                 nullptr, nullptr, nullptr);
+    if (!window)
+      return nullptr;
+    auto* popup = new TWebKitBrowserView(*self);
+    popup->fOpener = self;
+    popup->fWindow = window;
+    SetProp(window, kPopupViewProp, popup);
+    self->fPopups.push_back(window);
+    g_signal_connect(popup->fView, "ready-to-show", G_CALLBACK(&TWebKitBrowserView::OnReadyToShow),
+                     popup);
+    g_signal_connect(popup->fView, "close", G_CALLBACK(&TWebKitBrowserView::OnClose), popup);
+    g_signal_connect(popup->fView, "notify::title", G_CALLBACK(&TWebKitBrowserView::OnTitle),
+                     popup);
+    popup->SetBounds(window, {0, 0, 1, 1});
+    return popup->fView;
+  }
+
+  // The page asked for a content size (window.open's width and height); the window's frame
+  // comes around it, and all of it stays on the work area.
+  static void OnReadyToShow(WebKitWebView* view, TWebKitBrowserView* self) {
+    GdkRectangle geometry{0, 0, 0, 0};
+    webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &geometry);
+    TRect work;
+    SystemParametersInfoWorkArea(&work);
+    TRect outer, client;
+    GetWindowRect(self->fWindow, &outer);
+    GetClientRect(self->fWindow, &client);
+    const int frameWidth = outer.Width() - client.Width();
+    const int frameHeight = outer.Height() - client.Height();
+    const int width =
+        std::min(work.Width(), (geometry.width > 0 ? geometry.width : 640) + frameWidth);
+    const int height =
+        std::min(work.Height(), (geometry.height > 0 ? geometry.height : 480) + frameHeight);
+    int x = work.Left + (work.Width() - width) / 2;
+    int y = work.Top + (work.Height() - height) / 2;
+    if (geometry.x > 0 || geometry.y > 0) {
+      x = std::clamp(work.Left + geometry.x, work.Left, work.Right - width);
+      y = std::clamp(work.Top + geometry.y, work.Top, work.Bottom - height);
+    }
+    SetWindowPos(self->fWindow, nullptr, x, y, width, height, SWP_NOZORDER);
+    GetClientRect(self->fWindow, &client);
+    self->SetBounds(self->fWindow, client);
+    ShowWindow(self->fWindow, SW_SHOW);
+    SetActiveWindow(self->fWindow);
+  }
+
+  // window.close() of the page: the window closes as from its frame, on the loop's own turn.
+  static void OnClose(WebKitWebView*, TWebKitBrowserView* self) {
+    PostMessage(self->fWindow, WM_CLOSE, 0, 0);
+  }
+
+  static void OnTitle(WebKitWebView* view, GParamSpec*, TWebKitBrowserView* self) {
+    const char* title = webkit_web_view_get_title(view);
+    SetWindowText(self->fWindow, title ? title : "");
+  }
+
+  static LRESULT PopupProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* view = static_cast<TWebKitBrowserView*>(GetProp(hwnd, kPopupViewProp));
+    switch (msg) {
+      case WM_SIZE:
+        if (view) {
+          TRect client;
+          GetClientRect(hwnd, &client);
+          view->SetBounds(hwnd, client);
+        }
+        break;
+      case WM_DESTROY:
+        if (view) {
+          RemoveProp(hwnd, kPopupViewProp);
+          std::erase(view->fOpener->fPopups, hwnd);
+          delete view;
+        }
+        break;
+      default:
+        break;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+  }
+
+  static void RegisterPopupClass() {
+    WNDCLASS existing;
+    if (GetClassInfo(nullptr, kPopupClass, &existing))
+      return;
+    WNDCLASS wc;
+    wc.lpfnWndProc = &TWebKitBrowserView::PopupProc;
+    wc.lpszClassName = kPopupClass;
+    wc.hbrBackground = COLOR_WINDOW + 1;
+    RegisterClass(wc);
   }
 
   GtkWidget* fView = nullptr;
@@ -316,6 +527,11 @@ class TWebKitBrowserView : public TBrowserView {
   int fAuthAttempts = 0;
   std::string fOwnNavigation;
   std::string fSessionCredentials;  // what the view's network session has been given
+  bool fErrorPageFollows = false;   // the current load failed and our error page replaces it
+  std::vector<WebKitPolicyDecision*> fPendingDecisions;  // each holds one reference of ours
+  std::vector<HWND> fPopups;                             // windows this view's pages opened
+  TWebKitBrowserView* fOpener = nullptr;                 // for a view in such a window
+  HWND fWindow = nullptr;                                // that window
   TBrowserEvents fEvents;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/gtk/GtkPresenter.h"
 #include "tests/app/ReceiverSession.h"
 #include "tests/app/XClick.h"
+#include "tests/platform/browser/LoopbackServer.h"
 #include "tests/platform/gtk/XvfbFixture.h"
 
 namespace {
@@ -72,6 +73,27 @@ TEST_F(ReceiverGuiTest, ConnectAndZapInTheRealPage) {
   EXPECT_EQ(s.Terminations().size(), completions);
   ASSERT_TRUE(s.WaitForPlayerStarts(completions));
   EXPECT_EQ(s.PlayerStarts(), std::vector<std::string>(completions, "[" + s.PlaylistPath() + "]"));
+}
+
+// Nothing listens at the address: the browser's error page is the one document of the
+// connect, so the player starts once and one box tells why the channel is unknown.
+TEST_F(ReceiverGuiTest, ARefusedConnectCompletesOnce) {
+  fSession = std::make_unique<TReceiverSession>();
+  TReceiverSession& s = *fSession;
+  s.ClickAt = XClick;
+  s.Connect("127.0.0.1:" + std::to_string(TLoopbackServer::ClosedPort()), "dreambox");
+  ASSERT_TRUE(s.PumpUntil([&] { return !s.Completions().empty(); }, 30000));
+  s.PumpUntil([&] { return s.Completions().size() > 1; }, 1500);  // a second would come by now
+  std::system("import -window root receiver_refused.png");
+  ASSERT_EQ(s.Completions().size(), 1u);
+  EXPECT_TRUE(s.Completions()[0].isPage);
+  EXPECT_TRUE(s.Completions()[0].failed);
+  ASSERT_EQ(TReceiverSession::MessageBoxes().size(), 1u);
+  EXPECT_NE(TReceiverSession::MessageBoxes()[0].find("Socket Error # 10061"), std::string::npos)
+      << TReceiverSession::MessageBoxes()[0];
+  EXPECT_EQ(s.Terminations().size(), 1u);
+  ASSERT_TRUE(s.WaitForPlayerStarts(1));
+  EXPECT_EQ(s.PlayerStarts().size(), 1u);
 }
 
 }  // namespace

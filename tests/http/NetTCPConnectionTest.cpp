@@ -20,6 +20,7 @@
 #include "http/NetExceptions.h"
 #include "http/NetHTTP.h"
 #include "http/NetStack.h"
+#include "platform/BusyCursor.h"
 
 namespace {
 
@@ -216,6 +217,64 @@ TEST(TNetTCPConnectionTest, SilentServerKeepsTheLoopResponsiveUntilItAnswers) {
   TNetHTTP http;
   EXPECT_EQ(http.Get(server.Url("/channels/getcurrent")), "BBC1");
   EXPECT_GE(pump.TimerTicks, 10);
+}
+
+// A request that keeps the user waiting shows the busy cursor after half a second and takes it
+// away when it ends, answered or failed; a short wait shows nothing.
+TEST(TNetTCPConnectionTest, ALongWaitShowsTheBusyCursorUntilItEnds) {
+  struct TCase {
+    const char* name;
+    bool fails;
+  };
+  for (const TCase c : {TCase{"answered", false}, TCase{"failed", true}}) {
+    std::promise<void> answerNow;
+    std::future<void> answerSignal = answerNow.get_future();
+    TScriptedServer server([&](TScriptedConnection& connection) {
+      if (connection.ReadRequest().empty())
+        return;
+      while (answerSignal.wait_for(10ms) != std::future_status::ready) {
+        if (server.Stopping())
+          return;
+      }
+      if (c.fails)
+        connection.Close();
+      else
+        connection.Send("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nBBC1");
+    });
+    TFakePump pump(10ms);
+    TNetAntiFreeze antiFreeze;
+    antiFreeze.IdleTimeOut = 10;
+    const auto start = std::chrono::steady_clock::now();
+    const auto giveUp = start + 10s;
+    bool answered = false;
+    std::chrono::milliseconds firstBusy{-1};
+    pump.OnTimer = [&](int) {
+      const auto now = std::chrono::steady_clock::now();
+      if (BusyCursorShown() && firstBusy.count() < 0)
+        firstBusy = std::chrono::duration_cast<std::chrono::milliseconds>(now - start);
+      if (!answered && (firstBusy.count() >= 0 || now > giveUp)) {
+        answered = true;
+        answerNow.set_value();
+      }
+    };
+    TNetHTTP http;
+    if (c.fails)
+      EXPECT_THROW(http.Get(server.Url("/channels/getcurrent")), ENetException) << c.name;
+    else
+      EXPECT_EQ(http.Get(server.Url("/channels/getcurrent")), "BBC1") << c.name;
+    EXPECT_GE(firstBusy.count(), 500) << c.name << ": no busy cursor, or too early";
+    EXPECT_FALSE(BusyCursorShown()) << c.name << ": the busy cursor stayed";
+  }
+  // A request answered at once never shows it.
+  TScriptedServer quick(AnswerEach("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", true));
+  TFakePump pump(1ms);
+  TNetAntiFreeze antiFreeze;
+  antiFreeze.IdleTimeOut = 1;
+  bool busy = false;
+  pump.OnTimer = [&](int) { busy |= BusyCursorShown(); };
+  TNetHTTP http;
+  EXPECT_EQ(http.Get(quick.Url("/")), "ok");
+  EXPECT_FALSE(busy);
 }
 
 // A handler that runs inside the wait may disconnect the client; the wait then ends with the

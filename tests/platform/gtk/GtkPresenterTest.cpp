@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <set>
 #include <thread>
 
+#include "platform/BusyCursor.h"
+#include "platform/Controls/Controls.h"
 #include "platform/Dib.h"
 #include "platform/Gdi.h"
 #include "platform/Window.h"
@@ -19,6 +22,8 @@
 #include "platform/gtk/GtkHost.h"
 #include "tests/platform/browser/LoopbackServer.h"
 #include "tests/platform/gtk/XvfbFixture.h"
+
+#include <webkit2/webkit2.h>
 
 // X headers last: they define macros (None, Bool, Status) that our headers must not see.
 #include <X11/extensions/XTest.h>
@@ -257,6 +262,175 @@ TEST_F(GtkPresenterTest, UrlCredentialsAuthenticateAndAWrongPasswordShowsThe401P
   EXPECT_EQ(foreignWindows(), 0);
 }
 
+// A navigation completes once for the document finally shown, also when that document is the
+// error page of a server that refused the connection.
+TEST_F(GtkPresenterTest, APageThatFailsCompletesOnceWithItsErrorPage) {
+  TLoopbackServer server;
+  const std::string refused =
+      "http://127.0.0.1:" + std::to_string(TLoopbackServer::ClosedPort()) + "/body";
+  const std::string missing = "http://" + server.Base() + "/missing.htm";
+  HWND top = MakeTop({80, 80, 580, 480});
+  ASSERT_TRUE(WaitShown(top));
+  for (const std::string& url : {refused, missing}) {
+    std::unique_ptr<TBrowserView> view = CreateBrowserView();
+    std::vector<TCompleted> seen;
+    view->OnDocumentComplete = [&](const std::string& u, bool isPage) {
+      seen.push_back({u, isPage});
+    };
+    view->SetSilent(true);
+    view->SetBounds(top, {10, 10, 410, 310});
+    view->Navigate(url);
+    ASSERT_TRUE(Pump([&] { return !seen.empty(); }, 20000)) << url;
+    Pump([&] { return seen.size() > 1; }, 1500);  // a second completion would come by now
+    ASSERT_EQ(seen.size(), 1u) << url << ", then " << seen.back().url;
+    EXPECT_TRUE(seen[0].isPage) << url;
+    EXPECT_EQ(seen[0].url, url);
+    if (url == refused)
+      std::system("import -window root gtk_refused.png");
+  }
+}
+
+// Every navigation decision WebKit hands us is answered and released, also when the view goes
+// away while the decision still waits for the before-navigate handler on our loop.
+TEST_F(GtkPresenterTest, DecisionsStillWaitingWhenTheViewGoesAwayAreReleased) {
+  TLoopbackServer server;
+  server.Answer("/start.htm",
+                {200, "<html><body><script>location.href = 'next.htm';</script></body></html>"});
+  server.Answer("/next.htm", {200, "<html><body>next</body></html>"});
+  HWND top = MakeTop({80, 80, 580, 480});
+  ASSERT_TRUE(WaitShown(top));
+
+  // The page's own navigation to next.htm, watched from the signal's emission.
+  struct TDecision {
+    bool seen = false;
+    bool released = false;
+  };
+  static TDecision next;  // outlives the test: the hook and the weak reference point at it
+  next = {};
+  std::unique_ptr<TBrowserView> view = CreateBrowserView();  // WebKit's view class is set up
+  const guint signal = g_signal_lookup("decide-policy", WEBKIT_TYPE_WEB_VIEW);
+  ASSERT_NE(signal, 0u);
+  const gulong hook = g_signal_add_emission_hook(
+      signal, 0,
+      [](GSignalInvocationHint*, guint count, const GValue* values, gpointer data) -> gboolean {
+        auto* watched = static_cast<TDecision*>(data);
+        GObject* decision = count > 1 ? G_OBJECT(g_value_get_object(&values[1])) : nullptr;
+        if (!decision || !WEBKIT_IS_NAVIGATION_POLICY_DECISION(decision))
+          return TRUE;
+        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        const std::string uri =
+            webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        if (uri.ends_with("/next.htm") && !watched->seen) {
+          watched->seen = true;
+          g_object_weak_ref(
+              decision, [](gpointer d, GObject*) { static_cast<TDecision*>(d)->released = true; },
+              watched);
+        }
+        return TRUE;
+      },
+      &next, nullptr);
+
+  std::vector<std::string> asked;
+  view->OnBeforeNavigate = [&](const std::string& url, bool*) { asked.push_back(url); };
+  view->SetBounds(top, {10, 10, 410, 310});
+  view->Navigate("http://" + server.Base() + "/start.htm");
+  // Only WebKit runs, not our loop: the page's own navigation waits for its answer.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!next.seen && std::chrono::steady_clock::now() < deadline)
+    if (!g_main_context_iteration(nullptr, FALSE))
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(next.seen);
+  ASSERT_FALSE(next.released);
+  view.reset();
+  EXPECT_TRUE(Pump([&] { return next.released; }, 5000)) << "the decision was never released";
+  EXPECT_EQ(asked, std::vector<std::string>{"http://" + server.Base() + "/start.htm"})
+      << "the handler of a view that is gone ran";
+  g_signal_remove_emission_hook(signal, hook);
+  bool nextLoaded = false;
+  for (const std::string& r : server.Requests())
+    nextLoaded |= r.rfind("GET /next.htm", 0) == 0;
+  EXPECT_FALSE(nextLoaded) << "a refused navigation went ahead";
+}
+
+// A script's window.open (here behind a click, as a person opens the receiver's programme
+// guide) opens a browser window of the program, which authenticates to the opener's server
+// only, closes from its frame, and goes with the view that opened it.
+TEST_F(GtkPresenterTest, AScriptOpensABrowserWindowOfTheProgram) {
+  TLoopbackServer server;
+  TLoopbackServer other;
+  server.RequireBasic(BasicCredentials("root", "dream"),
+                      "<html><body style='background:#ff0000'>denied</body></html>");
+  other.RequireBasic(BasicCredentials("root", "dream"),
+                     "<html><body style='background:#ff0000'>denied</body></html>");
+  server.Answer("/body", {200,
+                          "<html><body style='margin:0'><button style='width:100%;height:300px' "
+                          "onclick=\"window.open('/epg', 'multiEPG', 'width=320,height=200')\">"
+                          "EPG-Overview</button></body></html>"});
+  server.Answer("/epg",
+                {200,
+                 "<html><head><title>Programme guide</title></head>"
+                 "<body style='margin:0;background:#0000ff'><iframe src='http://" +
+                     other.Base() + "/foreign' width=50 height=50></iframe></body></html>"});
+  other.Answer("/foreign", {200, "<html><body>foreign</body></html>"});
+
+  HWND top = MakeTop({20, 20, 520, 420});
+  ASSERT_TRUE(WaitShown(top));
+  std::unique_ptr<TBrowserView> view = CreateBrowserView();
+  int pages = 0;
+  std::vector<std::string> completed;
+  view->OnDocumentComplete = [&](const std::string& url, bool isPage) {
+    pages += isPage;
+    completed.push_back(url);
+  };
+  view->SetSilent(true);
+  view->SetBounds(top, {10, 10, 410, 310});
+  view->Navigate("http://root:dream@" + server.Base() + "/body");
+  ASSERT_TRUE(Pump([&] { return pages == 1; }, 20000));
+  Pump([] { return false; }, 300);  // the button is laid out and painted
+
+  auto popups = [&] {
+    std::vector<HWND> found;
+    for (HWND h : WindowManager().TopLevels())
+      if (IsWindowVisible(h) && std::find(fWindows.begin(), fWindows.end(), h) == fWindows.end())
+        found.push_back(h);
+    return found;
+  };
+  TPoint button{200, 150};
+  ClientToScreen(top, &button);
+  Click(button);
+  ASSERT_TRUE(Pump([&] { return popups().size() == 1; }, 10000)) << popups().size() << " windows";
+  const HWND popup = popups()[0];
+  TPoint inside{200, 150};
+  ClientToScreen(popup, &inside);
+  TRect client;
+  GetClientRect(popup, &client);
+  EXPECT_EQ(client.Width(), 320);
+  EXPECT_EQ(client.Height(), 200);
+  EXPECT_TRUE(Pump([&] { return ScreenPixel(inside.X, inside.Y) == RGB(0, 0, 255); }, 10000))
+      << "the window does not show the opened page";
+  EXPECT_TRUE(Pump([&] { return GetWindowTextOf(popup) == "Programme guide"; }, 3000));
+  EXPECT_TRUE(Pump([&] { return !other.Requests().empty(); }, 10000));
+  std::system("import -window root gtk_popup.png");
+  for (const std::string& r : other.Requests())
+    EXPECT_EQ(r.find("Authorization"), std::string::npos) << "credentials went elsewhere:\n" << r;
+  // The opener's handlers heard only of the opener's own page.
+  EXPECT_EQ(completed, std::vector<std::string>{"http://" + server.Base() + "/body"});
+
+  // Closed from its frame, it is gone from the screen.
+  PostMessage(popup, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_TRUE(Pump([&] { return !IsWindow(popup); }, 3000));
+  EXPECT_TRUE(Pump([&] { return ScreenPixel(inside.X, inside.Y) != RGB(0, 0, 255); }, 3000));
+
+  // Opened again, it goes when its opener goes (as at the end of the program).
+  Click(button);
+  ASSERT_TRUE(Pump([&] { return popups().size() == 1; }, 10000));
+  const HWND again = popups()[0];
+  view.reset();
+  EXPECT_FALSE(IsWindow(again));
+  EXPECT_TRUE(popups().empty());
+}
+
 TEST_F(GtkPresenterTest, ClicksMoveTheFocusAndInputMethodTextArrivesAsUtf8) {
   HWND top = MakeTop({100, 100, 500, 300});
   HWND first = CreateWindowEx(0, "edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 20, 300, 24,
@@ -391,6 +565,112 @@ TEST_F(GtkPresenterTest, MovesByTheWindowSystemReachOurWindowAndOursReachIt) {
   EXPECT_EQ(r, (TRect{20, 30, 340, 240}));
 }
 
+// Without a window manager nobody hands the keyboard to a new window: a message box must take
+// it itself, wherever the pointer is, so that Enter and Escape answer it at once.
+TEST_F(GtkPresenterTest, AMessageBoxTakesTheKeyboardWithoutAWindowManager) {
+  struct TCase {
+    const char* name;
+    KeySym key;
+    int expected;
+    TPoint pointer;
+  };
+  // The pointer rests on the empty screen, or where the box comes up, or on its owner.
+  const TCase cases[] = {{"Enter, pointer away", XK_Return, IDOK, {1010, 750}},
+                         {"Escape, pointer away", XK_Escape, IDCANCEL, {1010, 750}},
+                         {"Enter, pointer on the box", XK_Return, IDOK, {300, 250}},
+                         {"Escape, pointer on the owner", XK_Escape, IDCANCEL, {120, 380}}};
+  HWND owner = MakeTop({100, 100, 500, 400});
+  ASSERT_TRUE(WaitShown(owner));
+  for (const TCase& c : cases) {
+    XTestFakeMotionEvent(X(), -1, c.pointer.X, c.pointer.Y, 0);
+    XFlush(X());
+    static const TCase* current;
+    static std::chrono::steady_clock::time_point deadline;
+    static bool typed, active;
+    current = &c;
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    typed = active = false;
+    // Runs inside the box's own loop: types the key once the box is on the screen; a box that
+    // never hears it is answered with the button the key would not choose, after a while.
+    const std::uintptr_t timer = SetTimer(nullptr, 0, 20, [](HWND, UINT, std::uintptr_t, DWORD) {
+      HWND box = GetActiveWindow();
+      GtkWidget* container = box ? gtkhost::ContainerOf(box) : nullptr;
+      if (!typed && container && gtk_widget_get_mapped(container)) {
+        GtkWindow* window = GTK_WINDOW(gtk_widget_get_toplevel(container));
+        if (!active && !gtk_window_is_active(window) &&
+            std::chrono::steady_clock::now() < deadline - std::chrono::seconds(4))
+          return;  // a moment for the keyboard to arrive
+        active = gtk_window_is_active(window);
+        if (current->key == XK_Return)
+          std::system("import -window root gtk_message_box.png");
+        const unsigned code = XKeysymToKeycode(X(), current->key);
+        XTestFakeKeyEvent(X(), code, True, 0);
+        XTestFakeKeyEvent(X(), code, False, 0);
+        XFlush(X());
+        typed = true;
+      }
+      if (std::chrono::steady_clock::now() > deadline && box) {
+        std::system("import -window root gtk_message_box_unanswered.png");
+        PostMessage(box, WM_COMMAND, current->expected == IDOK ? IDCANCEL : IDOK, 0);
+      }
+    });
+    const int result = MessageBox(owner, "Socket Error # 10061\r\nConnection refused.", "Error",
+                                  MB_OKCANCEL | MB_ICONHAND);
+    KillTimer(nullptr, timer);
+    EXPECT_TRUE(active) << c.name << ": the box did not have the keyboard";
+    EXPECT_EQ(result, c.expected) << c.name;
+  }
+}
+
+TEST_F(GtkPresenterTest, TheBusyCursorCoversEveryWindowUntilTheWaitEnds) {
+  TLoopbackServer server;
+  server.Answer("/page", {200, "<html><body>page</body></html>"});
+  HWND first = MakeTop({100, 100, 400, 300});
+  ASSERT_TRUE(WaitShown(first));
+  // A browser view over the window, which sets cursors of its own.
+  std::unique_ptr<TBrowserView> view = CreateBrowserView();
+  bool loaded = false;
+  view->OnDocumentComplete = [&](const std::string&, bool isPage) { loaded |= isPage; };
+  view->SetBounds(first, {10, 10, 200, 150});
+  view->Navigate("http://" + server.Base() + "/page");
+  ASSERT_TRUE(Pump([&] { return loaded; }, 20000));
+  GtkWidget* browser = nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(gtkhost::ContainerOf(first)));
+  for (GList* i = children; i; i = i->next)
+    if (WEBKIT_IS_WEB_VIEW(i->data))
+      browser = GTK_WIDGET(i->data);
+  g_list_free(children);
+  ASSERT_NE(browser, nullptr);
+  GdkWindow* browserWindow = gtk_widget_get_window(browser);
+  GdkDisplay* display = gdk_display_get_default();
+  // The cursor of the drawing area, the container's first child.
+  auto cursorOf = [](HWND top) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(gtkhost::ContainerOf(top)));
+    GdkCursor* cursor = gdk_window_get_cursor(gtk_widget_get_window(GTK_WIDGET(children->data)));
+    g_list_free(children);
+    return cursor;
+  };
+  GdkCursor* wait = gdk_cursor_new_from_name(display, "wait");
+  ASSERT_NE(wait, nullptr);
+  EXPECT_NE(cursorOf(first), wait);
+  SetBusyCursor(true);
+  EXPECT_TRUE(Pump([&] { return cursorOf(first) == wait; }, 2000));
+  EXPECT_TRUE(Pump([&] { return gdk_window_get_cursor(browserWindow) == wait; }, 2000));
+  // The page sets its own cursor as the pointer moves; the busy one comes back.
+  GdkCursor* text = gdk_cursor_new_from_name(display, "text");
+  gdk_window_set_cursor(browserWindow, text);
+  g_object_unref(text);
+  EXPECT_TRUE(Pump([&] { return gdk_window_get_cursor(browserWindow) == wait; }, 2000));
+  // A window that comes up during the wait shows it too.
+  HWND second = MakeTop({450, 100, 750, 300});
+  ASSERT_TRUE(WaitShown(second));
+  EXPECT_EQ(cursorOf(second), wait);
+  SetBusyCursor(false);
+  EXPECT_TRUE(Pump([&] { return cursorOf(first) != wait && cursorOf(second) != wait; }, 2000));
+  EXPECT_NE(gdk_window_get_cursor(browserWindow), wait);
+  g_object_unref(wait);
+}
+
 TEST(PresenterChoiceTest, HeadlessWhenAskedOnTheCommandLineOrByTheEnvironment) {
   const char* plain[] = {"p1", "--other"};
   const char* asked[] = {"p1", "--headless"};
@@ -442,9 +722,9 @@ TEST_F(GtkPresenterTest, ALoopThatOnlyPeeksStillPaintsAndTakesInput) {
     ASSERT_NE(RegisterClass(wc), 0);
   gFill = RGB(0, 0, 255);
   gClicks = 0;
-  HWND top = CreateWindowEx(0, "GuiPeekWindow", "Peek test",
-                            WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 150, 150, 300, 200, nullptr,
-                            nullptr, nullptr, nullptr);
+  HWND top =
+      CreateWindowEx(0, "GuiPeekWindow", "Peek test", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 150,
+                     150, 300, 200, nullptr, nullptr, nullptr, nullptr);
   fWindows.push_back(top);
   ASSERT_TRUE(WaitShown(top));
   TPoint inside{100, 80};
