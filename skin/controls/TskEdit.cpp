@@ -12,6 +12,7 @@ const TClassInfo& TskBoundLabel::StaticClassInfo() {
   static const TClassInfo info = [] {
     using C = TskBoundLabel;
     TClassInfo i("TskBoundLabel", &TPersistent::StaticClassInfo());
+    publish::Bool(i, "Active", &C::SetActive);
     publish::Str(i, "Caption", &C::SetCaption);
     publish::Int(i, "Indent", &C::SetIndent);
     publish::Enum(i, "Layout", &C::SetLayout,

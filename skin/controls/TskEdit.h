@@ -13,14 +13,25 @@ using TskDisabledKind = unsigned;
 enum TskCaptionLayout { sclLeft, sclTopLeft, sclTopCenter, sclTopRight };
 
 class TskEdit;
+class TskEditLabel;
 
-// The settings of the caption label an edit can carry. The label itself (created by Active)
-// comes with the skinned labels' edit variant; the forms of this program keep it inactive.
+// The settings of the caption label an edit can carry, and the label itself while Active. Its
+// placement beside the edit comes with the skinned edit; the forms of this program keep it
+// inactive.
 class TskBoundLabel : public TPersistent {
   P1_DECLARE_CLASS()
 
  public:
   explicit TskBoundLabel(TskEdit& edit) : fEdit(edit) {}
+  ~TskBoundLabel() override;
+  // True while the label exists. Activating creates it beside the edit (hidden at first, on the
+  // edit's parent, named after the edit, with the Caption or else the edit's name, the edit's
+  // visibility and enabled state); deactivating frees it.
+  bool Active() const { return fLabel != nullptr; }
+  void SetActive(bool on);
+  TskEditLabel* TheLabel() const { return fLabel; }
+  // The label is being freed by someone else: the bound label lets go of it.
+  void LabelDestroyed(TskEditLabel* label);
   const std::string& Caption() const { return fCaption; }
   void SetCaption(const std::string& caption) { fCaption = caption; }
   int Indent() const { return fIndent; }
@@ -36,6 +47,7 @@ class TskBoundLabel : public TPersistent {
 
  private:
   TskEdit& fEdit;
+  TskEditLabel* fLabel = nullptr;
   std::string fCaption;
   int fIndent = 0;
   TskCaptionLayout fLayout = sclLeft;
