@@ -17,7 +17,7 @@
 namespace {
 
 // "  " + a channel name, as the receiver connection shows it: 40 characters.
-constexpr char kCaption[] = "  Das Erste HD (ARD) - Tagesschau 20:00 h";
+constexpr char kCaption[] = "  Das Erste HD (ARD) - Tagesschau 20:00h";
 static_assert(sizeof kCaption - 1 == 40);
 
 class TStatusLabelScene {
