@@ -7,7 +7,7 @@ const TClassInfo& TskButton::StaticClassInfo() {
     TClassInfo i("TskButton", &TButton::StaticClassInfo(),
                  [](TComponent* o) -> TComponent* { return new TskButton(o); });
     publish::SubObject(i, "SkinData", &TskButton::SkinData);
-    PublishDisabledKind(i, [](TPersistent& o, TskDisabledKind k) {
+    PublishDisabledKind(i, [](TPersistent& o, TskDisabledKinds k) {
       static_cast<TskButton&>(o).SetDisabledKind(k);
     });
     publish::Int(i, "FocusMargin", &TskButton::SetFocusMargin);
@@ -20,4 +20,15 @@ const TClassInfo& TskButton::StaticClassInfo() {
 
 TskButton::TskButton(TComponent* owner) : TButton(owner) {
   SetControlStyle(ControlStyle() & ~csOpaque);
+  fSkinData.Loaded();
+}
+
+void TskButton::WndProc(TMessage& message) {
+  if (!fSkinData.HandleMessage(message))
+    TButton::WndProc(message);
+}
+
+void TskButton::Loaded() {
+  TButton::Loaded();
+  fSkinData.Loaded();
 }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "framework/StdCtrls.h"
-#include "skin/controls/TskCommonData.h"
+#include "skin/paint/TskCommonData.h"
 #include "skin/controls/TskEdit.h"
 
 class TskButton : public TButton {
@@ -13,17 +13,22 @@ class TskButton : public TButton {
  public:
   explicit TskButton(TComponent* owner);
   TskCommonData& SkinData() { return fSkinData; }
-  TskDisabledKind DisabledKind() const { return fDisabledKind; }
-  void SetDisabledKind(TskDisabledKind kind) { fDisabledKind = kind; }
+  TskDisabledKinds DisabledKind() const { return fDisabledKind; }
+  void SetDisabledKind(TskDisabledKinds kind) { fDisabledKind = kind; }
   // Distance of the focus mark outside the caption rectangle.
   int FocusMargin() const { return fFocusMargin; }
   void SetFocusMargin(int margin) { fFocusMargin = margin; }
   bool WordWrap() const { return fWordWrap; }
   void SetWordWrap(bool on) { fWordWrap = on; }
 
+  void WndProc(TMessage& message) override;
+
+ protected:
+  void Loaded() override;
+
  private:
-  TskCommonData fSkinData{this, kControlTypeButton};
-  TskDisabledKind fDisabledKind = dkBlended;
+  TskCommonData fSkinData{this, kControlTypeButton, true};
+  TskDisabledKinds fDisabledKind = dkBlended;
   int fFocusMargin = 1;
   bool fWordWrap = true;
 };

@@ -2,7 +2,7 @@
 
 #include "framework/FormReader.h"
 
-void PublishDisabledKind(TClassInfo& info, void (*apply)(TPersistent&, TskDisabledKind)) {
+void PublishDisabledKind(TClassInfo& info, void (*apply)(TPersistent&, TskDisabledKinds)) {
   info.AddProperty("DisabledKind", [apply](TPersistent& o, const TFormValue& v, TFormReader&) {
     apply(o, formvalue::Set(v, {{"dkBlended", dkBlended}, {"dkGrayed", dkGrayed}}));
   });
@@ -39,11 +39,23 @@ const TClassInfo& TskEdit::StaticClassInfo() {
     publish::SubObject(i, "SkinData", &TskEdit::SkinData);
     publish::SubObject(i, "BoundLabel", &TskEdit::BoundLabel);
     PublishDisabledKind(
-        i, [](TPersistent& o, TskDisabledKind k) { static_cast<TskEdit&>(o).SetDisabledKind(k); });
+        i, [](TPersistent& o, TskDisabledKinds k) { static_cast<TskEdit&>(o).SetDisabledKind(k); });
     RegisterClass(i);
     return i;
   }();
   return info;
 }
 
-TskEdit::TskEdit(TComponent* owner) : TEdit(owner) {}
+TskEdit::TskEdit(TComponent* owner) : TEdit(owner) {
+  fSkinData.Loaded();
+}
+
+void TskEdit::WndProc(TMessage& message) {
+  if (!fSkinData.HandleMessage(message))
+    TEdit::WndProc(message);
+}
+
+void TskEdit::Loaded() {
+  TEdit::Loaded();
+  fSkinData.Loaded();
+}

@@ -4,10 +4,7 @@
 #pragma once
 
 #include "framework/StdCtrls.h"
-#include "skin/controls/TskCommonData.h"
-
-enum TskDisabledKindFlag : unsigned { dkBlended = 1, dkGrayed = 2 };
-using TskDisabledKind = unsigned;
+#include "skin/paint/TskCommonData.h"
 
 // Where a bound label sits beside its edit.
 enum TskCaptionLayout { sclLeft, sclTopLeft, sclTopCenter, sclTopRight };
@@ -63,14 +60,19 @@ class TskEdit : public TEdit {
   explicit TskEdit(TComponent* owner);
   TskCommonData& SkinData() { return fSkinData; }
   TskBoundLabel& BoundLabel() { return fBoundLabel; }
-  TskDisabledKind DisabledKind() const { return fDisabledKind; }
-  void SetDisabledKind(TskDisabledKind kind) { fDisabledKind = kind; }
+  TskDisabledKinds DisabledKind() const { return fDisabledKind; }
+  void SetDisabledKind(TskDisabledKinds kind) { fDisabledKind = kind; }
+
+  void WndProc(TMessage& message) override;
+
+ protected:
+  void Loaded() override;
 
  private:
-  TskCommonData fSkinData{this, kControlTypeEdit};
+  TskCommonData fSkinData{this, kControlTypeEdit, true};
   TskBoundLabel fBoundLabel{*this};
-  TskDisabledKind fDisabledKind = dkBlended;
+  TskDisabledKinds fDisabledKind = dkBlended;
 };
 
-// Reads a TskDisabledKind set ([dkBlended, dkGrayed]) from form data.
-void PublishDisabledKind(TClassInfo& info, void (*apply)(TPersistent&, TskDisabledKind));
+// Reads a disabled-look set ([dkBlended, dkGrayed]) from form data.
+void PublishDisabledKind(TClassInfo& info, void (*apply)(TPersistent&, TskDisabledKinds));

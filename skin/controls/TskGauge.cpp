@@ -38,6 +38,17 @@ const TClassInfo& TskGauge::StaticClassInfo() {
 TskGauge::TskGauge(TComponent* owner) : TGraphicControl(owner) {
   SetControlStyle(ControlStyle() | csOpaque);
   SetBounds(0, 0, 120, 30);
+  fSkinData.Loaded();
+}
+
+void TskGauge::WndProc(TMessage& message) {
+  if (!fSkinData.HandleMessage(message))
+    TGraphicControl::WndProc(message);
+}
+
+void TskGauge::Loaded() {
+  TGraphicControl::Loaded();
+  fSkinData.Loaded();
 }
 
 void TskGauge::SetKind(TskGaugeKind kind) {

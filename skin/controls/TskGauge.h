@@ -7,7 +7,7 @@
 
 #include "framework/Controls.h"
 #include "framework/Forms.h"
-#include "skin/controls/TskCommonData.h"
+#include "skin/paint/TskCommonData.h"
 
 enum TskGaugeKind { gkText, gkHorizontalBar, gkVerticalBar, gkPie, gkNeedle };
 
@@ -54,9 +54,11 @@ class TskGauge : public TGraphicControl {
   static int PartOf(int percent, int length);
 
   TNotifyEvent OnChange;
+  void WndProc(TMessage& message) override;
 
  protected:
   void Paint() override;
+  void Loaded() override;
 
  private:
   TskCommonData fSkinData{this, kControlTypeGauge};

@@ -1,6 +1,7 @@
 #include "skin/controls/TskGroupBox.h"
 
 #include "framework/FormReader.h"
+#include "skin/store/SkinCommand.h"
 
 const TClassInfo& TskGroupBox::StaticClassInfo() {
   static const TClassInfo info = [] {
@@ -21,6 +22,37 @@ const TClassInfo& TskGroupBox::StaticClassInfo() {
 
 TskGroupBox::TskGroupBox(TComponent* owner) : TGroupBox(owner) {
   SetControlStyle(ControlStyle() & ~csOpaque);
+  fSkinData.Loaded();
+}
+
+void TskGroupBox::WndProc(TMessage& message) {
+  // The box answers that it is skinned, so a broadcast reaches its children only through it: a
+  // new skin goes to the children first, a removal or refresh after the box's own handling.
+  if (message.Msg == SM_SKINCMD) {
+    const int command = SkinCommandOf(message.WParam);
+    if (command == CMD_SKIN_NEW || command == CMD_SKIN_REMOVE || command == CMD_SKIN_REFRESH) {
+      const TskCommandMessage copy{message.Msg, message.WParam, message.LParam, 0};
+      const bool mine = SkinCommandConcerns(command, message.LParam, fSkinData.GetSkinManager());
+      if (command == CMD_SKIN_NEW)
+        BroadcastToChildren(this, copy);
+      if (mine)
+        fSkinData.HandleMessage(message);
+      if (command != CMD_SKIN_NEW) {
+        BroadcastToChildren(this, copy);
+        if (mine)
+          Invalidate();
+      }
+      message.Result = 0;
+      return;
+    }
+  }
+  if (!fSkinData.HandleMessage(message))
+    TGroupBox::WndProc(message);
+}
+
+void TskGroupBox::Loaded() {
+  TGroupBox::Loaded();
+  fSkinData.Loaded();
 }
 
 void TskGroupBox::SetCaptionLayout(TskGroupBoxCaptionLayout layout) {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "framework/StdCtrls.h"
-#include "skin/controls/TskCommonData.h"
+#include "skin/paint/TskCommonData.h"
 
 // Where the caption sits on the frame (the group box's own enumeration).
 enum TskGroupBoxCaptionLayout { clTopLeft, clTopCenter, clTopRight };
@@ -27,8 +27,13 @@ class TskGroupBox : public TGroupBox {
 
   TRect AdjustClientRect() const override;
 
+  void WndProc(TMessage& message) override;
+
+ protected:
+  void Loaded() override;
+
  private:
-  TskCommonData fSkinData{this, kControlTypeGroupBox};
+  TskCommonData fSkinData{this, kControlTypeGroupBox, true};
   TskGroupBoxCaptionLayout fCaptionLayout = clTopLeft;
   int fCaptionYOffset = 0;
   std::string fCaptionSkin;

@@ -4,8 +4,10 @@
 #include "platform/DcSavers.h"
 #include "skin/paint/ColorMath.h"
 #include "skin/paint/PaintTypes.h"
+#include "skin/paint/SectionPaint.h"
 #include "skin/paint/SkinnedText.h"
 #include "skin/paint/TextGlow.h"
+#include "skin/paint/TskCommonData.h"
 #include "skin/store/SkinCommand.h"
 #include "skin/store/TskSkinManager.h"
 
@@ -91,7 +93,23 @@ void TskCustomLabel::Paint() {
       Font().SetColor(section->FontColor[0]);
     Canvas().Font().Assign(Font());
   }
+  PaintSectionBehind();
   TCustomLabel::Paint();
+}
+
+void TskCustomLabel::PaintSectionBehind() {
+  const int index = SkinSectionIndex();
+  if (index < 0)
+    return;
+  // The parent's cached image shows through a see-through section.
+  TParentBgRef ref;
+  if (TWinControl* parent = Parent()) {
+    SharedBgRef.Ready = false;
+    AskControl(parent, CMD_GET_CACHE, 0);
+    ref = SharedBgRef;
+  }
+  PaintSectionToDC(index, fSkinSection, ref, ActiveDefaultManager(), Canvas().Handle(),
+                   {Left(), Top()}, {0, 0, Width(), Height()}, 0, true);
 }
 
 std::string TskCustomLabel::DrawnCaption(UINT flags) const {

@@ -48,6 +48,9 @@ class TskCustomLabel : public TCustomLabel {
   virtual bool SkinRemoved();
 
  private:
+  // SkinSection over the whole label, see-through against the parent's cached image.
+  void PaintSectionBehind();
+
   std::string fSkinSection;
 };
 

@@ -6,7 +6,7 @@
 
 #include "framework/Classes.h"
 #include "framework/StdCtrls.h"
-#include "skin/controls/TskCommonData.h"
+#include "skin/paint/TskCommonData.h"
 
 class TskSkinProvider : public TComponent {
   P1_DECLARE_CLASS()

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "framework/StdCtrls.h"
-#include "skin/controls/TskCommonData.h"
+#include "skin/paint/TskCommonData.h"
 
 class TskStatusBar : public TStatusBar {
   P1_DECLARE_CLASS()
@@ -13,6 +13,11 @@ class TskStatusBar : public TStatusBar {
   explicit TskStatusBar(TComponent* owner);
   TskCommonData& SkinData() { return fSkinData; }
 
+  void WndProc(TMessage& message) override;
+
+ protected:
+  void Loaded() override;
+
  private:
-  TskCommonData fSkinData{this, kControlTypeStatusBar};
+  TskCommonData fSkinData{this, kControlTypeStatusBar, true};
 };

@@ -6,6 +6,7 @@
 #include "platform/DcSavers.h"
 #include "platform/GdiText.h"
 #include "skin/paint/ColorMath.h"
+#include "skin/paint/TskCommonData.h"
 #include "skin/store/TskSkinManager.h"
 
 namespace {
@@ -83,6 +84,16 @@ UINT AlignmentFlags(const TControl& control, TAlignment alignment) {
   else if (alignment == taCenter)
     flags = DT_CENTER;
   return control.DrawTextBiDiModeFlags(flags | DT_VCENTER | DT_EXPANDTABS);
+}
+
+TskTextBinding TextBindingOf(const TskCommonData& data) {
+  return {data.OwnerControl(), data.GetSkinManager(), data.SkinIndex, data.SkinSection(),
+          data.CustomFont()};
+}
+
+void WriteSkinText(TCanvas& canvas, const std::string& text, bool enabled, bool hot,
+                   const TskCommonData& data, UINT flags, TRect rect) {
+  WriteSkinText(canvas, text, enabled, hot, TextBindingOf(data), flags, rect);
 }
 
 TColor DisabledTextColor(const TskSkinManager& manager, int sectionIndex) {

@@ -14,6 +14,7 @@
 #include "platform/Types.h"
 
 class TControl;
+class TskCommonData;
 class TskSkinManager;
 
 // DrawText of the whole string on a device context with what is selected into it. With
@@ -60,6 +61,14 @@ struct TskTextBinding {
 // DT_NOCLIP added. Enabled without a skin: the canvas's colour, DT_NOCLIP added.
 void WriteSkinText(TCanvas& canvas, const std::string& text, bool enabled, bool hot,
                    const TskTextBinding& binding, UINT flags, TRect rect);
+
+// The same for a control's skin binding: its control, manager, section index and name, and
+// CustomFont.
+void WriteSkinText(TCanvas& canvas, const std::string& text, bool enabled, bool hot,
+                   const TskCommonData& data, UINT flags, TRect rect);
+
+// What WriteSkinText reads of a skin binding.
+TskTextBinding TextBindingOf(const TskCommonData& data);
 
 // The disabled text colour of a section: LerpColor(FONTCOLOR, COLOR, 0.4).
 TColor DisabledTextColor(const TskSkinManager& manager, int sectionIndex);

@@ -11,7 +11,7 @@
 struct TskGradEntry {
   TColor Color1 = 0;
   TColor Color2 = 0;
-  std::uint8_t Percent = 0;  // 0..100
+  std::uint8_t Percent = 0;  // at most 100 from a valid percent
   std::int32_t Mode = 0;     // only the first entry's is used: 0 rows, 1 columns, 2 triangles
   friend bool operator==(const TskGradEntry&, const TskGradEntry&) = default;
 };
@@ -19,7 +19,8 @@ using TskGradArray = std::vector<TskGradEntry>;
 
 // Words are the maximal runs of characters other than ";" (so separators never make empty
 // words); the result has (words div 5) entries, an incomplete last group being dropped. Percent
-// is limited to 0..100. A word that is not an integer (a blank included) raises EConvertError
-// "'<word>' is not a valid integer value"; `out` then holds the entries filled so far.
+// is limited to at most 100 and kept in a byte (a negative value keeps its low eight bits). A word
+// that is not an integer (a blank included) raises EConvertError "'<word>' is not a valid integer
+// value"; `out` then keeps its full length, with the entries filled so far.
 void ParseGradient(std::string_view text, TskGradArray& out);
 TskGradArray ParseGradient(std::string_view text);

@@ -150,6 +150,25 @@ TEST_F(TskLabelTest, FontColourFollowsTheSkinUnlessUseSkinColorIsOff) {
   EXPECT_EQ(other->Font().Color(), clLime);
 }
 
+TEST_F(TskLabelTest, SkinSectionIsPaintedBehindTheTextWhenTheSkinHasIt) {
+  SkinOf("[GLOBALINFO]\nFONTCOLOR=0\n[LABELBG]\nCOLOR=255\nFONTCOLOR=16777215\n");
+  struct Case {
+    const char* section;
+    TColor ground;  // the colour left around the text
+    TColor text;
+  };
+  for (const Case& c :
+       {Case{"LABELBG", RGB(255, 0, 0), clWhite}, Case{"NOSUCHSECTION", RGB(0, 128, 0), clBlack},
+        Case{"", RGB(0, 128, 0), clBlack}}) {
+    auto* label = NewLabel<TskLabel>("HIM");
+    label->SetSkinSection(c.section);
+    const TBitmap b = Paint(*label, RGB(0, 128, 0));
+    EXPECT_EQ(PixelOf(b, 0, 0), c.ground) << c.section;
+    EXPECT_EQ(PixelOf(b, label->Width() - 1, label->Height() - 1), c.ground) << c.section;
+    EXPECT_GT(CountOf(b, [&](TColor x) { return x == c.text; }), 0) << c.section;
+  }
+}
+
 TEST_F(TskLabelTest, TakingTheSkinColourInPaintNeitherResizesNorRepaints) {
   SkinOf("[GLOBALINFO]\nFONTCOLOR=255\n");
   fForm->Show();

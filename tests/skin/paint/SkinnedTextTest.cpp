@@ -7,6 +7,7 @@
 #include "framework/Forms.h"
 #include "platform/GdiText.h"
 #include "platform/WindowManager.h"
+#include "skin/paint/TskCommonData.h"
 #include "skin/store/TskSkinManager.h"
 #include "tests/skin/paint/PaintTestSupport.h"
 
@@ -225,6 +226,21 @@ TEST_F(SkinnedTextTest, ControlCaptionTakesTheControlFontAndClipsToItsRectangle)
   TBitmap e = SolidBitmap(80, 40, kGround);
   WriteSkinText(e.Canvas(), "HIM", true, true, binding, 0, fRect);
   EXPECT_EQ(e.Canvas().Font().Style() & fsUnderline, 0u) << "underlined outside WEBBUTTON";
+
+  // A control's skin data binds the same: its control, manager, section and CustomFont.
+  TskCommonData data(control, kControlTypeEdit);
+  data.SetSkinSection("edit");
+  const TskTextBinding bound = TextBindingOf(data);
+  EXPECT_EQ(bound.Control, control);
+  EXPECT_EQ(bound.Manager, fManager);
+  EXPECT_EQ(bound.SectionIndex, Section("EDIT"));
+  EXPECT_EQ(bound.SectionName, "EDIT");
+  EXPECT_FALSE(bound.CustomFont);
+  TBitmap viaData = SolidBitmap(80, 40, kGround);
+  WriteSkinText(viaData.Canvas(), "HIM", true, false, data, 0, fRect);
+  TBitmap viaBinding = SolidBitmap(80, 40, kGround);
+  WriteSkinText(viaBinding.Canvas(), "HIM", true, false, binding, 0, fRect);
+  EXPECT_TRUE(painttest::SamePixels(viaData, viaBinding));
 }
 
 TEST_F(SkinnedTextTest, ShortenTextCutsWholeCharactersUntilTheDotsFit) {

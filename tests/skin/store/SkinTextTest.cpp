@@ -74,13 +74,34 @@ TEST(SkinTextTest, GradientStrings) {
       {";;;", {}},
       {"", {}},
       {"0;255;150;1;0", {{0, 255, 100, 1}}},
-      {"0;255;-5;2;x", {{0, 255, 0, 2}}},  // the fifth word is never read
+      // Only an upper limit: a negative percent keeps its low eight bits (-5 is 251), and the
+      // fifth word is never read.
+      {"0;255;-5;2;x", {{0, 255, 251, 2}}},
+      {"0;255;-256;0;0", {{0, 255, 0, 0}}},
       {"$FF;0x100;50;0;0", {{255, 256, 50, 0}}},
   };
   for (const TCase& c : cases)
     EXPECT_EQ(ParseGradient(c.text), c.expected) << c.text;
   for (const char* bad : {"0;1;2;x;4", "0; ;2;3;4", "0;1 ;2;3;4"}) {
     EXPECT_THROW(ParseGradient(bad), EConvertError) << bad;
+  }
+}
+
+TEST(SkinTextTest, AGradientWithABadWordKeepsItsLengthAndTheEntriesFilledSoFar) {
+  struct TCase {
+    const char* text;
+    TskGradArray kept;
+  };
+  const TCase cases[] = {
+      // Ten words: two entries; the error is in the second, whose first colour was read.
+      {"1;2;3;4;5;6;7;bad;9;10", {{1, 2, 3, 4}, {6, 7, 0, 0}}},
+      {"bad;2;3;4;5;6;7;8;9;10;11", {{0, 0, 0, 0}, {0, 0, 0, 0}}},
+      {"1;2;3;4;5;6;7;8;x;10", {{1, 2, 3, 4}, {6, 7, 8, 0}}},
+  };
+  for (const TCase& c : cases) {
+    TskGradArray out = {{9, 9, 9, 9}, {9, 9, 9, 9}, {9, 9, 9, 9}};
+    EXPECT_THROW(ParseGradient(c.text, out), EConvertError) << c.text;
+    EXPECT_EQ(out, c.kept) << c.text;
   }
 }
 
