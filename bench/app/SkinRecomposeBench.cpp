@@ -51,8 +51,10 @@ struct TMainWindow {
     WindowManager().Reset();
     std::filesystem::remove_all(dir);
   }
-  // Composes every cache; with `rebuild` from the skin, else only copies them.
-  void Paint(bool rebuild) {
+  // Composes every cache; with `rebuild` from the skin, else only copies them. Returns how many
+  // caches were composed.
+  int Paint(bool rebuild) {
+    int composed = 0;
     for (TControl* control : controls) {
       TskCommonData* data = SkinDataOf(control);
       auto* window = dynamic_cast<TWinControl*>(control);
@@ -60,9 +62,10 @@ struct TMainWindow {
         continue;
       HDC dc = GetDC(window->Handle());
       data->Updating = false;
-      data->PaintThroughCache(dc, 0, nullptr, rebuild);
+      composed += data->PaintThroughCache(dc, 0, nullptr, rebuild) ? 1 : 0;
       ReleaseDC(window->Handle(), dc);
     }
+    return composed;
   }
   std::string dir;
   TApplication* app = nullptr;
@@ -72,20 +75,24 @@ struct TMainWindow {
 void BM_RecomposeMainWindowAfterSkinChange(benchmark::State& state) {
   TMainWindow scene;
   TskSkinManager* manager = Form1->skSkinManager1;
+  int composed = 0;
   for (auto _ : state) {
     BroadcastToForms(CMD_SKIN_NEW, 0, reinterpret_cast<LPARAM>(manager));
-    scene.Paint(true);
+    composed = scene.Paint(true);
   }
   state.counters["controls"] = static_cast<double>(scene.controls.size());
+  state.counters["composed"] = composed;
 }
 BENCHMARK(BM_RecomposeMainWindowAfterSkinChange)->Unit(benchmark::kMicrosecond);
 
 void BM_RepaintMainWindowFromCaches(benchmark::State& state) {
   TMainWindow scene;
   scene.Paint(true);
+  int composed = 0;
   for (auto _ : state)
-    scene.Paint(false);
+    composed = scene.Paint(false);
   state.counters["controls"] = static_cast<double>(scene.controls.size());
+  state.counters["composed"] = composed;
 }
 BENCHMARK(BM_RepaintMainWindowFromCaches)->Unit(benchmark::kMicrosecond);
 

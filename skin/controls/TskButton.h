@@ -4,8 +4,8 @@
 #pragma once
 
 #include "framework/StdCtrls.h"
-#include "skin/paint/TskCommonData.h"
 #include "skin/controls/TskEdit.h"
+#include "skin/paint/TskCommonData.h"
 
 class TskButton : public TButton {
   P1_DECLARE_CLASS()

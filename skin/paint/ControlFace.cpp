@@ -158,11 +158,11 @@ void PatchCornerPixels(TskCommonData& data, int state, int corners) {
   TvkFast24 parent24;
   TvkFast32 parent32;
   const bool parentIs32 = ref.Bmp != nullptr && ref.Bmp->PixelFormat() == pf32bit;
-  const bool parentBound =
-      ref.Ready && ref.Bmp != nullptr &&
-      (parentIs32 ? parent32.Bind(ref.Bmp) : parent24.Bind(ref.Bmp));
+  const bool parentBound = ref.Ready && ref.Bmp != nullptr &&
+                           (parentIs32 ? parent32.Bind(ref.Bmp) : parent24.Bind(ref.Bmp));
 
-  const int stateLeft = rect.Left + std::clamp(state, 0, imageCount - 1) * rect.Width() / imageCount;
+  const int stateLeft =
+      rect.Left + std::clamp(state, 0, imageCount - 1) * rect.Width() / imageCount;
   const int w = rect.Width() / imageCount;
   const int h = rect.Height() / (maskType + 1);
   const int W = cache->Width(), H = cache->Height();
@@ -173,8 +173,8 @@ void PatchCornerPixels(TskCommonData& data, int state, int corners) {
   const TCorner order[4] = {
       {1, 0, 0, original.WL, original.WT, stateLeft, rect.Top},
       {2, 0, H - original.WB, original.WL, original.WB, stateLeft, rect.Top + h - original.WB},
-      {8, W - original.WR, H - original.WB, original.WR, original.WB,
-       stateLeft + w - original.WR, rect.Top + h - original.WB},
+      {8, W - original.WR, H - original.WB, original.WR, original.WB, stateLeft + w - original.WR,
+       rect.Top + h - original.WB},
       {4, W - original.WR, 0, original.WR, original.WT, stateLeft + w - original.WR, rect.Top},
   };
   for (const TCorner& c : order) {
@@ -225,9 +225,9 @@ void PaintCopy(TWinControl* window, TskCommonData& data, TRect source, TPoint of
       TControl* child = window->Controls(i);
       const bool isWindow = dynamic_cast<TWinControl*>(child) != nullptr;
       const bool designing = StateHas(child, csDesigning);
-      const bool takesPart = isWindow ? child->Visible()
-                                      : ((child->ControlStyle() & csOpaque) != 0 && child->Visible()) ||
-                                            designing;
+      const bool takesPart =
+          isWindow ? child->Visible()
+                   : ((child->ControlStyle() & csOpaque) != 0 && child->Visible()) || designing;
       if (!takesPart)
         continue;
       const TRect bounds = Moved(child->BoundsRect(), offset);
@@ -284,8 +284,7 @@ void PaintCopyExcludingWindows(HWND window, TskCommonData& data, TRect source, T
 
 void PaintGraphicChildren(HDC dc, TWinControl* container, TPoint offset) {
   if (container == nullptr || dc == nullptr ||
-      !(container->Visible() || StateHas(container, csDesigning)) ||
-      container->ControlCount() == 0)
+      !(container->Visible() || StateHas(container, csDesigning)) || container->ControlCount() == 0)
     return;
   TRect box;
   if (GetClipBox(dc, &box) == NULLREGION || box.Width() <= 0 || box.Height() <= 0) {
@@ -349,8 +348,7 @@ void PaintGraphicChildren(HDC dc, TWinControl* container, TPoint offset) {
       if (p[0] == 0xFF && p[1] == 0x00 && p[2] == 0xFF)
         continue;
     }
-    BitBlt(dc, mx, my, bounds.Width(), bounds.Height(), memoryDC, bounds.Left, bounds.Top,
-           SRCCOPY);
+    BitBlt(dc, mx, my, bounds.Width(), bounds.Height(), memoryDC, bounds.Left, bounds.Top, SRCCOPY);
   }
   SharedBgRef.Ready = false;
 }

@@ -26,11 +26,11 @@ struct TSectionOptions {
 TSectionOptions OptionsOf(const TskGeneralData& g, int state, TColor customColor) {
   TSectionOptions o;
   if (state == 0) {
-    o = {g.Color, g.ImagePercent, g.GradientPercent, &g.GradientData, &g.GradientArray,
-         g.Transparency};
+    o = {g.Color,         g.ImagePercent,   g.GradientPercent,
+         &g.GradientData, &g.GradientArray, g.Transparency};
   } else {
-    o = {g.HotColor,           g.HotImagePercent,   g.HotGradientPercent,
-         &g.HotGradientData,   &g.HotGradientArray, g.HotTransparency};
+    o = {g.HotColor,         g.HotImagePercent,   g.HotGradientPercent,
+         &g.HotGradientData, &g.HotGradientArray, g.HotTransparency};
   }
   if (!SameRgb(customColor, clFuchsia)) {
     o.color = customColor;
@@ -76,9 +76,9 @@ bool IsEmptyRect(const TRect& r) {
 }
 
 // One copy of the tile rectangle `tile` of src with its top-left at (x, y), limited to clip.
-void CopyTile(TBitmap& bmp, const TBitmap& src, const TRect& tile, int x, int y, const TRect& clip) {
-  const TRect placed =
-      Intersect({x, y, x + tile.Width(), y + tile.Height()}, clip);
+void CopyTile(TBitmap& bmp, const TBitmap& src, const TRect& tile, int x, int y,
+              const TRect& clip) {
+  const TRect placed = Intersect({x, y, x + tile.Width(), y + tile.Height()}, clip);
   if (IsEmptyRect(placed))
     return;
   CopyPixels(bmp, placed.Left, placed.Top, src, tile.Left + placed.Left - x,
@@ -183,7 +183,8 @@ bool PaintAlphaPattern(TBitmap& bmp, const TRect& r, const TskMaskData& mask, in
   }
   if (yEnd == r.Top)
     xEnd = r.Left + (r.Width() / w) * w;
-  for (const TRect strip : {TRect{xEnd, r.Top, r.Right, r.Bottom}, TRect{r.Left, yEnd, xEnd, r.Bottom}}) {
+  for (const TRect strip :
+       {TRect{xEnd, r.Top, r.Right, r.Bottom}, TRect{r.Left, yEnd, xEnd, r.Bottom}}) {
     if (IsEmptyRect(strip))
       continue;
     if (tileRef.Ready)
@@ -239,8 +240,7 @@ void PaintLayers(TBitmap& bmp, const TRect& r, const TLayers& layers) {
   }
 
   const int sum = o.gradientPercent + o.imagePercent;
-  const bool fill =
-      layers.variant == TVariant::Section ? sum == 0 : (sum == 0 || sum > 100);
+  const bool fill = layers.variant == TVariant::Section ? sum == 0 : (sum == 0 || sum > 100);
   if (fill) {
     const bool parentColour = o.transparency != 0 && IsSet(BgFillColor);
     FillRect24(bmp, r, parentColour ? BgFillColor : o.color);
@@ -288,9 +288,8 @@ void PaintAlphaOverlay(const TskSkinManager& mgr, int patternIndex, int hotPatte
   int overlay = -1;
   if (isAlpha10(patternIndex)) {
     overlay = patternIndex;
-  } else if ((patternIndex == -1 ||
-              (mgr.IsValidMask(patternIndex) &&
-               masks[static_cast<size_t>(patternIndex)].MaskType == 0)) &&
+  } else if ((patternIndex == -1 || (mgr.IsValidMask(patternIndex) &&
+                                     masks[static_cast<size_t>(patternIndex)].MaskType == 0)) &&
              isAlpha10(hotPatternIndex)) {
     overlay = hotPatternIndex;
   }
@@ -350,15 +349,15 @@ void PaintSection(int sectionIndex, const std::string& sectionName, const TParen
                   TColor customColor, int hotPatternIndex, int patternIndex,
                   TskSkinManager* manager, TBitmap* bmp, TPoint offset, TRect r, int state) {
   TskSkinManager* mgr = ManagerOr(manager);
-  if (mgr == nullptr || !mgr->IsValidSection(sectionIndex) || bmp == nullptr ||
-      IsEmptyRect(r) || bmp->Empty())
+  if (mgr == nullptr || !mgr->IsValidSection(sectionIndex) || bmp == nullptr || IsEmptyRect(r) ||
+      bmp->Empty())
     return;
   const TskGeneralData& section = mgr->Tables().GeneralData()[static_cast<size_t>(sectionIndex)];
   TLayers layers;
   layers.options = OptionsOf(section, state, customColor);
   if (layers.options.imagePercent > 0) {
-    layers.pattern = ResolvePattern(*mgr, sectionIndex, sectionName, state, patternIndex,
-                                    hotPatternIndex, true);
+    layers.pattern =
+        ResolvePattern(*mgr, sectionIndex, sectionName, state, patternIndex, hotPatternIndex, true);
   }
   PaintBackground(layers, *bmp, r, ref, offset);
   if (state == 0) {
@@ -399,11 +398,11 @@ void PaintSectionToDC(int sectionIndex, const std::string& sectionName, const TP
 
 void PaintSectionLite(int sectionIndex, int patternIndex, int hotPatternIndex,
                       TskSkinManager* manager, TBitmap* bmp, TPoint offset, TRect r, int state,
-                      const TParentBgRef& ref, const std::string& sectionName,
-                      int borderMaskIndex, bool fillCentre) {
+                      const TParentBgRef& ref, const std::string& sectionName, int borderMaskIndex,
+                      bool fillCentre) {
   TskSkinManager* mgr = ManagerOr(manager);
-  if (mgr == nullptr || !mgr->IsValidSection(sectionIndex) || bmp == nullptr ||
-      IsEmptyRect(r) || bmp->Empty())
+  if (mgr == nullptr || !mgr->IsValidSection(sectionIndex) || bmp == nullptr || IsEmptyRect(r) ||
+      bmp->Empty())
     return;
   const TskGeneralData& section = mgr->Tables().GeneralData()[static_cast<size_t>(sectionIndex)];
   TLayers layers;

@@ -70,8 +70,8 @@ void PaintSectionToDC(int sectionIndex, const std::string& sectionName, const TP
 // two percents add to 0 or to more than 100. Then the given border mask, if valid.
 void PaintSectionLite(int sectionIndex, int patternIndex, int hotPatternIndex,
                       TskSkinManager* manager, TBitmap* bmp, TPoint offset, TRect r, int state,
-                      const TParentBgRef& ref, const std::string& sectionName,
-                      int borderMaskIndex, bool fillCentre);
+                      const TParentBgRef& ref, const std::string& sectionName, int borderMaskIndex,
+                      bool fillCentre);
 
 // One state image of a glyph mask at p (parts left of or above the bitmap are clipped). Mode 1
 // is the normal look; any other mode the disabled one (half mixed for a plain mask, fainter for

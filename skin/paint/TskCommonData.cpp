@@ -82,17 +82,17 @@ const TClassInfo& TskCommonData::StaticClassInfo() {
     publish::Str(i, "SkinSection", &TskCommonData::SetSkinSection);
     publish::Bool(i, "CustomColor", &TskCommonData::SetCustomColor);
     publish::Bool(i, "CustomFont", &TskCommonData::SetCustomFont);
-    publish::Property<TskCommonData>(
-        i, "SkinManager", [](TskCommonData& d, const TFormValue& v, TFormReader& r) {
-          const std::string name = v.Text;
-          r.ResolveLater([&d, &r, name] {
-            TComponent* found = r.FindComponent(name);
-            auto* manager = dynamic_cast<TskSkinManager*>(found);
-            if (found != nullptr && manager == nullptr)
-              throw EReadError("Invalid property value");
-            d.SetSkinManager(manager);
-          });
-        });
+    publish::Property<TskCommonData>(i, "SkinManager",
+                                     [](TskCommonData& d, const TFormValue& v, TFormReader& r) {
+                                       const std::string name = v.Text;
+                                       r.ResolveLater([&d, &r, name] {
+                                         TComponent* found = r.FindComponent(name);
+                                         auto* manager = dynamic_cast<TskSkinManager*>(found);
+                                         if (found != nullptr && manager == nullptr)
+                                           throw EReadError("Invalid property value");
+                                         d.SetSkinManager(manager);
+                                       });
+                                     });
     return i;
   }();
   return info;
@@ -291,12 +291,12 @@ bool TskCommonData::ShowsParent() const {
 }
 
 bool TskCommonData::IsActive() const {
-  if (fOwnerControl == nullptr || !fOwnerControl->Enabled() ||
-      StateHas(fOwnerControl, csDesigning))
+  if (fOwnerControl == nullptr || !fOwnerControl->Enabled() || StateHas(fOwnerControl, csDesigning))
     return false;
   if (Focused)
     return true;
-  if (auto* w = dynamic_cast<TWinControl*>(fOwnerControl); w && w->HandleAllocated() && w->Focused())
+  if (auto* w = dynamic_cast<TWinControl*>(fOwnerControl);
+      w && w->HandleAllocated() && w->Focused())
     return true;
   return HasHoverState() && MouseAbove;
 }
@@ -316,9 +316,8 @@ void TskCommonData::InitCacheBmp() {
     fCacheBmp = std::make_unique<TBitmap>();
   if (fCacheBmp->PixelFormat() != pf24bit)
     fCacheBmp->SetPixelFormat(pf24bit);
-  if (fOwnerControl != nullptr &&
-      (fCacheBmp->Width() != fOwnerControl->Width() ||
-       fCacheBmp->Height() != fOwnerControl->Height()))
+  if (fOwnerControl != nullptr && (fCacheBmp->Width() != fOwnerControl->Width() ||
+                                   fCacheBmp->Height() != fOwnerControl->Height()))
     fCacheBmp->SetSize(std::max(0, fOwnerControl->Width()), std::max(0, fOwnerControl->Height()));
 }
 

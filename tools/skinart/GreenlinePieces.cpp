@@ -689,4 +689,32 @@ TPiece Grip() {
   return p;
 }
 
+TPiece CornerAccent(TTurn turn) {
+  TPiece p;
+  p.notation = TNotation::Glyph;
+  p.w = p.h = 5;
+  p.matte = RGB(44, 58, 50);  // the group box's colour, behind the anti-aliased edge
+  p.draw = [turn](int) {
+    TSkinCell c(5, 5);
+    c.Fill([](float x, float y) { return InRoundFrame(x, y, 0, 0, 14, 14, 4.5f, 1.2f); },
+           Rgba(kLineHot));
+    return turn(c);
+  };
+  return p;
+}
+
+TPiece Glaze() {
+  TPiece p;
+  p.notation = TNotation::Texture;
+  p.maskType = 1;
+  p.drawMode = 10;
+  p.w = p.h = 1;
+  p.draw = [](int) {
+    TSkinCell c(1, 1);
+    c.At(0, 0) = Rgba(kLine, 0.08f);
+    return c;
+  };
+  return p;
+}
+
 }  // namespace greenline

@@ -93,5 +93,11 @@ enum class TMark { None, Check, Partial };
 TPiece ChoiceGlyph(bool round, TMark mark, int size);
 TPiece MenuCheck();
 TPiece Grip();
+// The group box's corner images: its frame's rounded corner lit in the hot green, a plain
+// (key-coloured) glyph; drawn for the top-left corner and turned for the others.
+TPiece CornerAccent(TTurn turn);
+// A one-pixel alpha texture laid over the status bar in its normal state (draw mode 10): a faint
+// green glaze.
+TPiece Glaze();
 
 }  // namespace greenline

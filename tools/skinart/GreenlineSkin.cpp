@@ -275,6 +275,14 @@ void DescribeSkin(TSkinBuilder& b) {
   TPiece* smallGrayed = b.Add(ChoiceGlyph(false, TMark::Partial, 11));
   TPiece* menuCheck = b.Add(MenuCheck());
   TPiece* grip = b.Add(Grip());
+  TPiece* accentTopLeft = b.Add(CornerAccent([](const TSkinCell& c) { return c; }));
+  TPiece* accentTopRight =
+      b.Add(CornerAccent([](const TSkinCell& c) { return c.FlippedHorizontally(); }));
+  TPiece* accentBottomLeft =
+      b.Add(CornerAccent([](const TSkinCell& c) { return c.FlippedVertically(); }));
+  TPiece* accentBottomRight = b.Add(
+      CornerAccent([](const TSkinCell& c) { return c.FlippedHorizontally().FlippedVertically(); }));
+  TPiece* glaze = b.Add(Glaze());
 
   const std::string groundGradient =
       Gradient({{kGroundTop, kGround, 40}, {kGround, kGroundLow, 60}}, 0);
@@ -445,11 +453,16 @@ void DescribeSkin(TSkinBuilder& b) {
   s = &b.Section("RADIOBUTTON", "Radio buttons: as check boxes.");
   Set(*s, "PARENTCLASS", "CHECKBOX");
 
-  s = &b.Section("GROUPBOX", "Group boxes: a lighter, rounded panel; green captions.");
+  s = &b.Section("GROUPBOX",
+                 "Group boxes: a lighter, rounded panel with lit corners; green captions.");
   Fill(*s, RGB(44, 58, 50), RGB(44, 58, 50));
   Set(*s, "TRANSPARENCY", 75, true);
   Set(*s, "HOTTRANSPARENCY", 75, true);
   Set(*s, "BORDERSMASK", boxFrame);
+  Set(*s, "IMGTOPLEFT", accentTopLeft);
+  Set(*s, "IMGTOPRIGHT", accentTopRight);
+  Set(*s, "IMGBTMLEFT", accentBottomLeft);
+  Set(*s, "IMGBTMRIGHT", accentBottomRight);
   Text(*s, RGB(120, 220, 145), RGB(150, 245, 172));
 
   s = &b.Section("PANEL", "Panels.");
@@ -502,10 +515,12 @@ void DescribeSkin(TSkinBuilder& b) {
     Text(*s, kTextDim, kTextHot);
   }
 
-  s = &b.Section("STATUSBAR", "Status bars: a separator line on top and recessed panels.");
+  s = &b.Section("STATUSBAR",
+                 "Status bars: a separator line on top, recessed panels, a faint green glaze.");
   Fill(*s, RGB(26, 33, 29), RGB(26, 33, 29));
   Gradients(*s, barGradient, barGradient);
   Set(*s, "BORDERSMASK", statusLine);
+  Set(*s, "PATTERN", glaze);
   Set(*s, "STATUSPANELMASK", panelTrough);
   Text(*s, RGB(150, 200, 165), kTextHot);
 

@@ -41,7 +41,7 @@ class THandMadeSkin {
   }
   TskGeneralData& Section(int index) { return Tables().GeneralData()[static_cast<size_t>(index)]; }
 
-  struct TMaskSpec {
+  struct TMaskShape {
     TRect r;
     int imageCount = 1;
     int maskType = 0;
@@ -49,20 +49,20 @@ class THandMadeSkin {
     int wl = 0, wt = 0, wr = 0, wb = 0;
   };
   // A mask cut from the master bitmap (or from `own` when given); returns its index.
-  int AddMask(const std::string& section, const std::string& property, const TMaskSpec& spec,
+  int AddMask(const std::string& section, const std::string& property, const TMaskShape& shape,
               std::unique_ptr<TBitmap> own = nullptr) {
     TskMaskData m;
     m.Bmp = std::move(own);
     m.SectionName = section;
     m.PropertyName = property;
-    m.R = spec.r;
-    m.ImageCount = static_cast<std::int16_t>(spec.imageCount);
-    m.MaskType = static_cast<std::int16_t>(spec.maskType);
-    m.DrawMode = static_cast<std::int16_t>(spec.drawMode);
-    m.WL = static_cast<std::int16_t>(spec.wl);
-    m.WT = static_cast<std::int16_t>(spec.wt);
-    m.WR = static_cast<std::int16_t>(spec.wr);
-    m.WB = static_cast<std::int16_t>(spec.wb);
+    m.R = shape.r;
+    m.ImageCount = static_cast<std::int16_t>(shape.imageCount);
+    m.MaskType = static_cast<std::int16_t>(shape.maskType);
+    m.DrawMode = static_cast<std::int16_t>(shape.drawMode);
+    m.WL = static_cast<std::int16_t>(shape.wl);
+    m.WT = static_cast<std::int16_t>(shape.wt);
+    m.WR = static_cast<std::int16_t>(shape.wr);
+    m.WB = static_cast<std::int16_t>(shape.wb);
     m.Manager = &fManager;
     Tables().Masks().push_back(std::move(m));
     return static_cast<int>(Tables().Masks().size()) - 1;
@@ -89,8 +89,8 @@ class THandMadeSkin {
   void EnsureMaster(int width, int height) {
     if (Master().Width() >= width && Master().Height() >= height)
       return;
-    TBitmap bigger = MakeBitmap(std::max(width, Master().Width()),
-                                std::max(height, Master().Height()));
+    TBitmap bigger =
+        MakeBitmap(std::max(width, Master().Width()), std::max(height, Master().Height()));
     for (int y = 0; y < Master().Height(); ++y) {
       for (int x = 0; x < Master().Width(); ++x)
         SetPixelOf(bigger, x, y, PixelOf(Master(), x, y));

@@ -18,15 +18,15 @@ constexpr TColor kBackground = RGB(50, 60, 70);
 constexpr TColor kColour = RGB(10, 20, 30);
 
 // Every pixel of the bitmap against the expectation; nullopt expects the background.
-::testing::AssertionResult PixelsAre(const TBitmap& bmp,
-                                     const std::function<std::optional<TColor>(int, int)>& expected) {
+::testing::AssertionResult PixelsAre(
+    const TBitmap& bmp, const std::function<std::optional<TColor>(int, int)>& expected) {
   for (int y = 0; y < bmp.Height(); ++y) {
     for (int x = 0; x < bmp.Width(); ++x) {
       const TColor want = expected(x, y).value_or(kBackground);
       if (PixelOf(bmp, x, y) != want) {
-        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is "
-                                             << Hex(PixelOf(bmp, x, y)) << ", expected "
-                                             << Hex(want);
+        return ::testing::AssertionFailure()
+               << "pixel (" << x << ", " << y << ") is " << Hex(PixelOf(bmp, x, y)) << ", expected "
+               << Hex(want);
       }
     }
   }
@@ -113,9 +113,15 @@ TEST_F(SectionPaintTest, TransparencyShowsTheParentOrItsColour) {
   const int a = 50 * 255 / 100;
   const Case cases[] = {
       {"100 over a ready parent: its exact pixels", 100, ready, clFuchsia, behind},
-      {"100 over a parent without image: the parent's colour", 100, {}, RGB(9, 8, 7),
+      {"100 over a parent without image: the parent's colour",
+       100,
+       {},
+       RGB(9, 8, 7),
        [](int, int) { return RGB(9, 8, 7); }},
-      {"100 without image or parent colour: the section's colour", 100, {}, clFuchsia,
+      {"100 without image or parent colour: the section's colour",
+       100,
+       {},
+       clFuchsia,
        [](int, int) { return kColour; }},
       {"50: the section blended over the parent", 50, ready, clFuchsia,
        [&](int x, int y) {
@@ -164,9 +170,9 @@ TEST_F(SectionPaintTest, BordersShrinkSymmetricallyWhenTheRectangleIsSmall) {
   for (const Case& c : cases) {
     TBitmap bmp = SolidBitmap(c.width, c.height, kBackground);
     PaintBorderMask(&bmp, {0, 0, c.width, c.height}, false, false, 0, fSkin.Mask(mask), {});
-    EXPECT_TRUE(PixelsAre(bmp, [&](int x, int y) -> std::optional<TColor> {
-      return At(c.column(x), c.row(y), 1);
-    })) << c.width << " x " << c.height;
+    EXPECT_TRUE(PixelsAre(
+        bmp, [&](int x, int y) -> std::optional<TColor> { return At(c.column(x), c.row(y), 1); }))
+        << c.width << " x " << c.height;
   }
 }
 
@@ -183,11 +189,13 @@ TEST_F(SectionPaintTest, StatesPickTheirImageAndBitTwoSkipsStateZero) {
                         Case{hotOnly, 0, std::nullopt}, Case{hotOnly, 1, 2}}) {
     TBitmap bmp = SolidBitmap(4, 4, kBackground);
     PaintBorderMask(&bmp, {0, 0, 4, 4}, true, false, c.state, fSkin.Mask(c.mask), {});
-    EXPECT_TRUE(PixelsAre(bmp, [&](int x, int y) -> std::optional<TColor> {
-      if (!c.tag)
-        return std::nullopt;
-      return At(x, y, *c.tag);
-    })) << "mask " << c.mask << " state " << c.state;
+    EXPECT_TRUE(PixelsAre(bmp,
+                          [&](int x, int y) -> std::optional<TColor> {
+                            if (!c.tag)
+                              return std::nullopt;
+                            return At(x, y, *c.tag);
+                          }))
+        << "mask " << c.mask << " state " << c.state;
   }
 }
 
@@ -273,7 +281,8 @@ TEST_F(SectionPaintTest, PlainPatternFillModes) {
       {3, [&](int x, int y) { return x < 3 ? tile(x, y) : kColour; }},
       {6, [&](int x, int y) { return y >= 3 ? tile(x, y - 3) : kColour; }},
       {7, [&](int x, int y) { return x >= 4 ? tile(x - 4, y) : kColour; }},
-      {10, [&](int x, int y) -> std::optional<TColor> {
+      {10,
+       [&](int x, int y) -> std::optional<TColor> {
          if (y >= 4)
            return std::nullopt;  // the strip below the whole rows keeps what it held
          return tile(x, y);
@@ -281,7 +290,8 @@ TEST_F(SectionPaintTest, PlainPatternFillModes) {
       {8, [](int, int) { return kColour; }},  // a mode no skin defines: the colour alone
   };
   for (const Case& c : cases) {
-    fSkin.Tables().Masks()[static_cast<size_t>(pattern)].DrawMode = static_cast<std::int16_t>(c.mode);
+    fSkin.Tables().Masks()[static_cast<size_t>(pattern)].DrawMode =
+        static_cast<std::int16_t>(c.mode);
     TBitmap bmp = SolidBitmap(7, 5, kBackground);
     PaintSection(fSection, "PANEL", {}, clFuchsia, -1, -1, &fSkin.Manager(), &bmp, {0, 0},
                  {0, 0, 7, 5}, 0);
@@ -331,8 +341,8 @@ TEST_F(SectionPaintTest, AlphaPatternsOfModeTenLeaveStripsToTheParent) {
   for (const int imagePercent : {100, 0}) {
     fSkin.Section(fSection).ImagePercent = imagePercent;
     TBitmap bmp = SolidBitmap(5, 5, kBackground);
-    PaintSection(fSection, "PANEL", {&parent, 1, 0, true}, clFuchsia, -1, alpha,
-                 &fSkin.Manager(), &bmp, {2, 1}, {0, 0, 5, 5}, 0);
+    PaintSection(fSection, "PANEL", {&parent, 1, 0, true}, clFuchsia, -1, alpha, &fSkin.Manager(),
+                 &bmp, {2, 1}, {0, 0, 5, 5}, 0);
     EXPECT_TRUE(PixelsAre(bmp, expected)) << "image percent " << imagePercent;
   }
 }
@@ -378,8 +388,8 @@ TEST_F(SectionPaintTest, TheLiteVariantFillsWhenThePercentsPassOneHundred) {
   s.GradientData = "0;0;100;0;0";
   s.GradientArray = ParseGradient(s.GradientData);
   TBitmap lite = SolidBitmap(4, 4, kBackground), full = SolidBitmap(4, 4, kBackground);
-  PaintSectionLite(fSection, -1, -1, &fSkin.Manager(), &lite, {0, 0}, {0, 0, 4, 4}, 0, {},
-                   "PANEL", -1, false);
+  PaintSectionLite(fSection, -1, -1, &fSkin.Manager(), &lite, {0, 0}, {0, 0, 4, 4}, 0, {}, "PANEL",
+                   -1, false);
   PaintSection(fSection, "PANEL", {}, clFuchsia, -1, -1, &fSkin.Manager(), &full, {0, 0},
                {0, 0, 4, 4}, 0);
   EXPECT_EQ(PixelOf(lite, 1, 1), kColour) << "sum 110 fills with the colour";
@@ -406,7 +416,8 @@ TEST_F(SectionPaintTest, GlyphStatesCopyKeyedOrHalfMixed) {
     if (x > 1 || y < 1 || y > 2)
       return std::nullopt;
     const TColor s = At(x + 1 + 3, y - 1, 3);
-    return RGB(half(GetRValue(s), GetRValue(kBackground)), half(GetGValue(s), GetGValue(kBackground)),
+    return RGB(half(GetRValue(s), GetRValue(kBackground)),
+               half(GetGValue(s), GetGValue(kBackground)),
                half(GetBValue(s), GetBValue(kBackground)));
   }));
 }

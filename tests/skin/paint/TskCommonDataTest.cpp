@@ -19,7 +19,8 @@ namespace {
 // goes through HandleMessage first.
 class TSkinnedBox : public TCustomControl {
  public:
-  TSkinnedBox(TComponent* owner, unsigned type = 51) : TCustomControl(owner), Data(this, type, true) {
+  TSkinnedBox(TComponent* owner, unsigned type = 51)
+      : TCustomControl(owner), Data(this, type, true) {
     Data.Loaded();
   }
   void WndProc(TMessage& message) override {
@@ -93,10 +94,10 @@ TEST(TskCommonDataKinds, SectionsAreKeptInCapitalsAndFallBackToTheKindsDefault) 
     unsigned type;
     const char* section;
   };
-  for (const Case& c : {Case{3, "EDIT"}, Case{227, "EDIT"}, Case{12, "COMBOBOX"},
-                        Case{74, "GROUPBOX"}, Case{226, "GROUPBOX"}, Case{93, "BUTTON"},
-                        Case{94, "BUTTON"}, Case{151, "STATUSBAR"}, Case{161, "GAUGE"},
-                        Case{52, "PANEL_LOW"}, Case{165, "TRACKBAR"}, Case{9, "TComponent"}}) {
+  for (const Case& c :
+       {Case{3, "EDIT"}, Case{227, "EDIT"}, Case{12, "COMBOBOX"}, Case{74, "GROUPBOX"},
+        Case{226, "GROUPBOX"}, Case{93, "BUTTON"}, Case{94, "BUTTON"}, Case{151, "STATUSBAR"},
+        Case{161, "GAUGE"}, Case{52, "PANEL_LOW"}, Case{165, "TRACKBAR"}, Case{9, "TComponent"}}) {
     TskCommonData data(&owner, c.type);
     EXPECT_EQ(data.EffectiveSection(), c.section) << c.type;
     // Assigned through the setter, so in capitals.
@@ -292,7 +293,8 @@ TEST_F(TskCommonDataTest, TheParentReferenceReadsTheParentsCacheAtTheControlsPla
   const TParentBgRef none = glass->Data.GetParentBgRef();
   EXPECT_FALSE(none.Ready);
   box->SetColor(RGB(4, 5, 6));
-  PaintControlFace(glass->Data, none, true, true, glass->Data.CacheBmp(), {5, 7}, {0, 0, 20, 10}, 0);
+  PaintControlFace(glass->Data, none, true, true, glass->Data.CacheBmp(), {5, 7}, {0, 0, 20, 10},
+                   0);
   EXPECT_EQ(PixelOf(*glass->Data.CacheBmp(), 3, 3), RGB(4, 5, 6));
   EXPECT_EQ(BgFillColor, clFuchsia) << "the painter resets the fill colour";
 }
