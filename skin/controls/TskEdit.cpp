@@ -53,6 +53,7 @@ TskEdit::TskEdit(TComponent* owner) : TEdit(owner) {
 void TskEdit::WndProc(TMessage& message) {
   if (!fSkinData.HandleMessage(message))
     TEdit::WndProc(message);
+  fBoundLabel.EditChanged(message.Msg);
 }
 
 void TskEdit::Loaded() {
