@@ -26,6 +26,8 @@
 #include "skin/controls/TskLabel.h"
 #include "skin/controls/TskSkinProvider.h"
 #include "skin/controls/TskStatusBar.h"
+#include "skin/store/TskSkinManager.h"
+#include "skin/store/TskSkinTables.h"
 #include "tests/platform/os/TempDir.h"
 
 namespace {
@@ -221,7 +223,13 @@ TEST_F(MainWindowTest, BothWindowsAreBuiltFromTheirDataWithEveryControlWhereItBe
     EXPECT_EQ(e.edit->Text(), e.text) << e.edit->Name();
     EXPECT_EQ(e.edit->TabOrder(), e.tabOrder) << e.edit->Name();
     EXPECT_EQ(e.edit->Color(), clBlack) << e.edit->Name();
-    EXPECT_EQ(e.edit->Font().Color(), clGreen) << e.edit->Name();
+    // The form data says clGreen; under the skin an edit takes its section's font colour.
+    const TskSkinTables& tables = Form1->skSkinManager1->Tables();
+    const int editSection = tables.FindSection("EDIT");
+    ASSERT_GE(editSection, 0);
+    EXPECT_EQ(e.edit->Font().Color(), tables.GeneralData()[editSection].FontColor[0])
+        << e.edit->Name();
+    EXPECT_NE(e.edit->Font().Color(), clGreen) << e.edit->Name();
     EXPECT_EQ(e.edit->SkinData().SkinSection(), "EDIT") << e.edit->Name();
     EXPECT_EQ(e.edit->BoundLabel().Indent(), 0) << e.edit->Name();
     EXPECT_EQ(e.edit->BoundLabel().Layout(), sclLeft) << e.edit->Name();
