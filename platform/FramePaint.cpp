@@ -348,6 +348,11 @@ HICON CopyImage(HICON icon, UINT type, int width, int height, UINT) {
   return CreateIconFromDib(out);
 }
 
+const TDib* IconPicture(HICON icon) {
+  auto it = Icons().find(icon);
+  return it == Icons().end() ? nullptr : &it->second->picture;
+}
+
 BOOL DestroyIcon(HICON icon) {
   return Icons().erase(icon) ? 1 : 0;
 }
