@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/IconPicture.h"
 #include "platform/NonClient.h"
 #include "platform/WindowManager.h"
 #include "platform/WindowPaint.h"

@@ -139,9 +139,6 @@ HICON LoadIcon(HINSTANCE instance, int resourceId);
 HICON CreateIconFromDib(const TDib& picture);
 HICON CopyImage(HICON icon, UINT type, int width, int height, UINT flags);
 BOOL DestroyIcon(HICON icon);
-// The picture of an icon (32 bpp, straight alpha), or null for an unknown handle. Valid until
-// the icon is destroyed.
-const TDib* IconPicture(HICON icon);
 BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH flicker,
                 UINT flags);
 

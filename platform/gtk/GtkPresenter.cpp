@@ -9,6 +9,7 @@
 
 #include "platform/Dib.h"
 #include "platform/HeadlessScreen.h"
+#include "platform/IconPicture.h"
 #include "platform/Window.h"
 #include "platform/WindowManager.h"
 #include "platform/WindowPaint.h"
