@@ -582,8 +582,12 @@ class TGtkPresenter : public TPresenter {
     cairo_set_source_surface(cr, image, 0, 0);
     // The context is in logical pixels: at a scale above 1 GTK enlarges the surface, and the
     // filter decides how it looks (see kEnlargeFilter).
-    if (gtk_widget_get_scale_factor(top->area) > 1)
+    // Its edge pixels are repeated outwards, else the filter would blend the window's border
+    // with the nothing around it.
+    if (gtk_widget_get_scale_factor(top->area) > 1) {
       cairo_pattern_set_filter(cairo_get_source(cr), kEnlargeFilter);
+      cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    }
     if (top->alpha && w->paint.constantAlpha != 255)
       cairo_paint_with_alpha(cr, w->paint.constantAlpha / 255.0);
     else

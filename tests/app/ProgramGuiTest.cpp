@@ -245,7 +245,7 @@ TEST(ProgramGuiTest, OnADesktopOfScaleTwoTheMainWindowShowsAtTwiceItsSize) {
   // The same logical screen of 1024 x 768, in 2048 x 1536 device pixels.
   static TXvfb server("2048x1536x24");
   ASSERT_TRUE(server.Running()) << "Xvfb did not start";
-  RunProgram(server, {{"GDK_SCALE", "2"}}, [&](Display*, const TFoundWindow& window) {
+  RunProgram(server, {{"GDK_SCALE", "2"}}, [&](Display* x, const TFoundWindow& window) {
     EXPECT_GT(window.width, 2 * 702);
     EXPECT_LT(window.width, 2 * (702 + 20));
     EXPECT_EQ(window.width % 2, 0);
@@ -253,6 +253,21 @@ TEST(ProgramGuiTest, OnADesktopOfScaleTwoTheMainWindowShowsAtTwiceItsSize) {
     EXPECT_LT(window.height, 2 * (454 + 50));
     EXPECT_NEAR(window.x + window.width / 2, 1024, 4);
     EXPECT_NEAR(window.y + window.height / 2, 768, 4);
+    // Painted all over, its last device row and column included.
+    auto painted = [&] {
+      XImage* image = XGetImage(x, window.id, 0, 0, window.width, window.height, AllPlanes, ZPixmap);
+      if (!image)
+        return false;
+      const bool all = XGetPixel(image, window.width / 2, window.height / 2) != 0 &&
+                       XGetPixel(image, window.width / 2, window.height - 1) != 0 &&
+                       XGetPixel(image, 0, window.height / 2) != 0;
+      XDestroyImage(image);
+      return all;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!painted() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(painted());
     std::system(("import -display " + server.Display() + " -window root program_scale2.png")
                     .c_str());
   });

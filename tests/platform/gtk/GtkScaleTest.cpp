@@ -142,10 +142,16 @@ TEST_F(GtkScaleTest, AWindowShowsAtTwiceItsSizeAndAClickAtTheDoubledPositionReac
   ClientToScreen(top, &inside);
   for (int d = 0; d < 4; ++d)
     EXPECT_EQ(DevicePixel(inside.X * kScale + d % 2, inside.Y * kScale + d / 2), face) << d;
-  // Our screen, as a capture reads it, is the logical one.
+  // Our screen, as a capture reads it, is the logical one. A logical pixel is the mean of its
+  // device pixels, which the smooth enlargement mixed with an eighth of its neighbours: the
+  // frame's outer column (light grey) lies beside a white one.
   EXPECT_EQ(ScreenPixel(inside.X, inside.Y), face);
   EXPECT_EQ(ScreenPixel(99, 300), RGB(0, 0, 0));
-  EXPECT_EQ(ScreenPixel(100, 300), GetSysColor(COLOR_3DLIGHT));
+  const TColor light = GetSysColor(COLOR_3DLIGHT), edge = ScreenPixel(100, 300);
+  for (int shift : {0, 8, 16})
+    EXPECT_NEAR(static_cast<int>((edge >> shift) & 0xFF), static_cast<int>((light >> shift) & 0xFF),
+                8)
+        << std::hex << edge;
 
   // The device pixel left of the button's doubled left edge is the parent's; the one on the
   // edge is the button's.
