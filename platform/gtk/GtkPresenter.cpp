@@ -251,9 +251,13 @@ class TGtkPresenter : public TPresenter {
     gPresenter = nullptr;
   }
 
+  // In logical pixels. The screen's size is asked each time: the root window keeps the size it
+  // had at the scale GTK started with, the screen's answer follows the scale.
   TRect ScreenRect() const override {
-    GdkWindow* root = gdk_screen_get_root_window(gdk_display_get_default_screen(fDisplay));
-    return {0, 0, gdk_window_get_width(root), gdk_window_get_height(root)};
+    GdkScreen* screen = gdk_display_get_default_screen(fDisplay);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    return {0, 0, gdk_screen_get_width(screen), gdk_screen_get_height(screen)};
+    G_GNUC_END_IGNORE_DEPRECATIONS
   }
   TRect WorkArea() const override {
     GdkMonitor* monitor = gdk_display_get_primary_monitor(fDisplay);

@@ -3,6 +3,7 @@
 // page at the device's resolution, not enlarged from 96 DPI.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "framework/TWebBrowser.h"
@@ -76,18 +77,29 @@ TEST_F(ReceiverScaledGuiTest, ConnectByAClickAtTheDoubledPositionAndTheZapPageIs
   s.Connect(s.Address(), "dreambox");
   ASSERT_TRUE(s.PumpUntil([&] { return s.Completions().size() >= 2; }, 30000))
       << s.Completions().size() << " completions: the click did not reach the connect button";
-  s.PumpUntil([] { return false; }, 1500);  // the page's scripts fill the lists
   EXPECT_EQ(s.StatusCaption(), "  " + s.Simulator().State().Current()->Name);
-  std::system("import -window root receiver_scale2.png");
 
-  // The page's text, in device pixels.
+  // The page's text, in device pixels, once WebKit has drawn it (the page's scripts fill its
+  // lists after it loaded).
   TRect page;
   GetWindowRect(s.Form().web1->Handle(), &page);
   const TRect device{page.Left * kScale, page.Top * kScale, page.Right * kScale,
                      page.Bottom * kScale};
-  const std::vector<std::uint8_t> grey = XGreyLevels(device);
-  ASSERT_EQ(grey.size(), static_cast<size_t>(device.Width()) * device.Height());
-  const TSharpSteps steps = SharpSteps(grey, device.Width(), device.Height());
+  TSharpSteps steps;
+  auto lastLook = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+  s.PumpUntil(
+      [&] {
+        if (std::chrono::steady_clock::now() - lastLook < std::chrono::milliseconds(250))
+          return false;
+        lastLook = std::chrono::steady_clock::now();
+        const std::vector<std::uint8_t> grey = XGreyLevels(device);
+        if (grey.size() != static_cast<size_t>(device.Width()) * device.Height())
+          return false;
+        steps = SharpSteps(grey, device.Width(), device.Height());
+        return steps.even >= 20 && steps.odd >= 20;
+      },
+      20000);
+  std::system("import -window root receiver_scale2.png");
   EXPECT_GE(steps.even, 20) << "odd " << steps.odd;
   EXPECT_GE(steps.odd, 20) << "even " << steps.even;
 }

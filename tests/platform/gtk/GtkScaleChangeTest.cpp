@@ -191,6 +191,8 @@ TEST(GtkScaleChangeTest, ShownWindowsFollowANewScaleWithTheirShapeAndInput) {
   Pump([] { return false; }, 300);
   std::system("import -window root gtk_scale_change.png");
   EXPECT_EQ(WindowManager().Presenter().ScreenRect(), (TRect{0, 0, 1024, 768}));
+  const TRect work = WindowManager().Presenter().WorkArea();
+  EXPECT_EQ(work, (TRect{0, 0, 1024, 768}));
   shapeFollows(400);
   const TRect device = DeviceRect(top);
   TRect logical;
@@ -205,6 +207,7 @@ TEST(GtkScaleChangeTest, ShownWindowsFollowANewScaleWithTheirShapeAndInput) {
   ASSERT_TRUE(Pump([&] { return DeviceRect(top).Width() == 200; }, 5000));
   Pump([] { return false; }, 300);
   shapeFollows(200);
+  EXPECT_EQ(WindowManager().Presenter().ScreenRect(), (TRect{0, 0, 2048, 1536}));
   DestroyWindow(top);
 }
 
