@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/Dib.h"
 #include "platform/Gdi.h"
 #include "platform/Window.h"
 #include "platform/WindowManager.h"
@@ -198,6 +199,11 @@ TEST(GtkScaleChangeTest, ShownWindowsFollowANewScaleWithTheirShapeAndInput) {
   TRect logical;
   GetWindowRect(top, &logical);
   EXPECT_EQ(logical, (TRect{device.Left / 2, device.Top / 2, device.Right / 2, device.Bottom / 2}));
+  // A capture of our screen is the logical one at the new scale.
+  const TDib screen = WindowManager().Presenter().Capture();
+  ASSERT_EQ(screen.Width(), 1024);
+  const std::uint8_t* p = screen.Row(logical.Top + 100) + (logical.Left + 100) * 4;
+  EXPECT_EQ(RGB(p[2], p[1], p[0]), face);
   gClicks = 0;
   DeviceClick(device.Right - 20, device.Top + 200);
   EXPECT_TRUE(Pump([] { return gClicks == 1; }, 3000)) << "the click in the doubled window";

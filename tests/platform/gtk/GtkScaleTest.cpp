@@ -1,6 +1,7 @@
 // The GTK presenter on a desktop of scale 2 (GDK_SCALE): windows keep their classic sizes in our
 // window system and show at twice them on the screen; the pointer maps back, shapes and screen
-// captures follow. Its own process: GTK takes the scale once, when it starts.
+// captures follow; GTK windows carry their window's icon. Its own process: GTK takes the scale
+// once, when it starts.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -182,6 +183,47 @@ TEST_F(GtkScaleTest, TheShapeOfARegionFollowsTheScale) {
   EXPECT_EQ(DevicePixel(790, 790), RGB(0, 0, 0));
   EXPECT_EQ(DevicePixel(600, 801), RGB(0, 0, 0));
   std::system("import -window root gtk_scale_shape.png");
+}
+
+TEST_F(GtkScaleTest, AGtkWindowCarriesItsWindowsIconElseItsOwnersAtTheSizesDesktopsAskFor) {
+  // A class whose windows answer WM_GETICON with a red picture of 40 x 40, and an owned window
+  // of a class without an icon.
+  TDib red(40, 40, 32);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) {
+      std::uint8_t* p = red.Row(y) + x * 4;
+      p[0] = 0, p[1] = 0, p[2] = 255, p[3] = 255;
+    }
+  WNDCLASS wc;
+  wc.lpfnWndProc = ParentProc;
+  wc.lpszClassName = "GuiIconWindow";
+  wc.hIcon = CreateIconFromDib(red);
+  ASSERT_NE(RegisterClass(wc), 0);
+  HWND owner = CreateWindowEx(0, "GuiIconWindow", "Owner", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE,
+                              50, 50, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  fWindows.push_back(owner);
+  HWND owned = CreateWindowEx(0, "GuiScaleWindow", "Owned", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE,
+                              400, 50, 300, 200, owner, nullptr, nullptr, nullptr);
+  fWindows.insert(fWindows.begin(), owned);
+  ASSERT_EQ(GetWindow(owned, GW_OWNER), owner);
+  ASSERT_TRUE(WaitShown(owner));
+  ASSERT_TRUE(WaitShown(owned));
+  for (HWND h : {owner, owned}) {
+    GtkWindow* window = GTK_WINDOW(gtk_widget_get_toplevel(gtkhost::ContainerOf(h)));
+    GList* icons = gtk_window_get_icon_list(window);
+    std::vector<int> sizes;
+    for (GList* i = icons; i; i = i->next) {
+      GdkPixbuf* icon = GDK_PIXBUF(i->data);
+      sizes.push_back(gdk_pixbuf_get_width(icon));
+      EXPECT_EQ(gdk_pixbuf_get_height(icon), gdk_pixbuf_get_width(icon));
+      const guchar* middle = gdk_pixbuf_get_pixels(icon) +
+                             gdk_pixbuf_get_height(icon) / 2 * gdk_pixbuf_get_rowstride(icon) +
+                             gdk_pixbuf_get_width(icon) / 2 * gdk_pixbuf_get_n_channels(icon);
+      EXPECT_EQ((std::vector<int>{middle[0], middle[1], middle[2]}), (std::vector<int>{255, 0, 0}));
+    }
+    g_list_free(icons);
+    EXPECT_EQ(sizes, (std::vector<int>{16, 24, 32, 40})) << GetWindowTextOf(h);
+  }
 }
 
 TEST(GtkScaleMappingTest, PositionsWithFractionsFallOnTheLogicalPixelTheyLieIn) {
