@@ -137,6 +137,7 @@ TEST_F(GtkScaleTest, AWindowShowsAtTwiceItsSizeAndAClickAtTheDoubledPositionReac
   ASSERT_NE(gButton, nullptr);
   ASSERT_TRUE(WaitShown(top));
   EXPECT_EQ(DeviceRect(top), (TRect{200, 240, 1000, 840}));
+  ASSERT_TRUE(Pump([&] { return DevicePixel(600, 700) == face; }, 5000)) << "never painted";
 
   // The screen shows the surface enlarged: a logical pixel is a block of 2 x 2 device pixels.
   TPoint inside{300, 200};
@@ -174,6 +175,7 @@ TEST_F(GtkScaleTest, TheShapeOfARegionFollowsTheScale) {
   SetWindowRgn(top, CreateEllipticRgn(0, 0, 200, 200), TRUE);
   ASSERT_TRUE(WaitShown(top));
   const TColor face = GetSysColor(COLOR_BTNFACE);
+  ASSERT_TRUE(Pump([&] { return DevicePixel(600, 600) == face; }, 5000)) << "never painted";
   // In device pixels: the ellipse spans 400 x 400 from (400, 400). Its top and bottom centre
   // are the window's; its corners and the device pixels just beyond it show the empty screen.
   EXPECT_EQ(DevicePixel(600, 560), face);
