@@ -425,8 +425,8 @@ class TGtkPresenter : public TPresenter {
     g_signal_connect(top->window, "focus-out-event", G_CALLBACK(&TGtkPresenter::OnFocus), raw);
     g_signal_connect(top->window, "delete-event", G_CALLBACK(&TGtkPresenter::OnDelete), raw);
     g_signal_connect(top->window, "configure-event", G_CALLBACK(&TGtkPresenter::OnConfigure), raw);
-    g_signal_connect(top->window, "notify::scale-factor", G_CALLBACK(&TGtkPresenter::OnScaleChanged),
-                     raw);
+    g_signal_connect(top->window, "notify::scale-factor",
+                     G_CALLBACK(&TGtkPresenter::OnScaleChanged), raw);
     gtk_widget_show_all(top->fixed);
     return fTops.emplace(hwnd, std::move(top)).first->second.get();
   }

@@ -185,8 +185,8 @@ TEST(ProgramGuiTest, TheProgramShowsItsMainWindowWithItsCaptionClassAndIconOnARe
     // sizes desktops ask for up to the program's picture.
     char id[32];
     std::snprintf(id, sizeof id, "0x%lx", window.id);
-    const std::string props = Output("xprop -display " + server.Display() + " -id " + id +
-                                     " WM_CLASS _NET_WM_ICON 2>&1");
+    const std::string props =
+        Output("xprop -display " + server.Display() + " -id " + id + " WM_CLASS _NET_WM_ICON 2>&1");
     EXPECT_NE(props.find("WM_CLASS(STRING) = \"Project1\", \"Project1\""), std::string::npos)
         << props.substr(0, 400);
     std::vector<std::string> sizes;
@@ -194,8 +194,8 @@ TEST(ProgramGuiTest, TheProgramShowsItsMainWindowWithItsCaptionClassAndIconOnARe
     for (auto it = std::sregex_iterator(props.begin(), props.end(), size);
          it != std::sregex_iterator(); ++it)
       sizes.push_back((*it)[1].str() + "x" + (*it)[2].str());
-    EXPECT_EQ(sizes, (std::vector<std::string>{"16x16", "24x24", "32x32", "48x48", "64x64",
-                                               "128x128"}));
+    EXPECT_EQ(sizes,
+              (std::vector<std::string>{"16x16", "24x24", "32x32", "48x48", "64x64", "128x128"}));
 
     // The largest is the program's picture itself.
     const TDib picture = LoadPng(std::string(P1_PROGRAM_PICTURE));
@@ -208,8 +208,8 @@ TEST(ProgramGuiTest, TheProgramShowsItsMainWindowWithItsCaptionClassAndIconOnARe
     for (int py = 0; py < picture.Height(); ++py)
       for (int px = 0; px < picture.Width(); ++px) {
         const std::uint8_t* p = picture.Row(py) + px * 4;
-        const unsigned long want = (static_cast<unsigned long>(p[3]) << 24) | (p[2] << 16) |
-                                   (p[1] << 8) | p[0];
+        const unsigned long want =
+            (static_cast<unsigned long>(p[3]) << 24) | (p[2] << 16) | (p[1] << 8) | p[0];
         const unsigned long got = largest.argb[py * largest.width + px] & 0xFFFFFFFFul;
         differing += p[3] != 0 && got != want;
       }
@@ -233,7 +233,8 @@ TEST(ProgramGuiTest, TheProgramShowsItsMainWindowWithItsCaptionClassAndIconOnARe
     for (const TWmIcon& icon : icons) {
       const double green = meanGreen(
           [&](int i) {
-            return std::pair<double, double>((icon.argb[i] >> 24) & 0xFF, (icon.argb[i] >> 8) & 0xFF);
+            return std::pair<double, double>((icon.argb[i] >> 24) & 0xFF,
+                                             (icon.argb[i] >> 8) & 0xFF);
           },
           icon.width * icon.height);
       EXPECT_NEAR(green, pictureGreen, 12) << icon.width;
@@ -253,9 +254,10 @@ TEST(ProgramGuiTest, OnADesktopOfScaleTwoTheMainWindowShowsAtTwiceItsSize) {
     EXPECT_LT(window.height, 2 * (454 + 50));
     EXPECT_NEAR(window.x + window.width / 2, 1024, 4);
     EXPECT_NEAR(window.y + window.height / 2, 768, 4);
-    // Painted all over, its last device row and column included.
+    // Painted: its middle, its last device row and its first device column.
     auto painted = [&] {
-      XImage* image = XGetImage(x, window.id, 0, 0, window.width, window.height, AllPlanes, ZPixmap);
+      XImage* image =
+          XGetImage(x, window.id, 0, 0, window.width, window.height, AllPlanes, ZPixmap);
       if (!image)
         return false;
       const bool all = XGetPixel(image, window.width / 2, window.height / 2) != 0 &&
@@ -268,8 +270,8 @@ TEST(ProgramGuiTest, OnADesktopOfScaleTwoTheMainWindowShowsAtTwiceItsSize) {
     while (!painted() && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(painted());
-    std::system(("import -display " + server.Display() + " -window root program_scale2.png")
-                    .c_str());
+    std::system(
+        ("import -display " + server.Display() + " -window root program_scale2.png").c_str());
   });
 }
 

@@ -68,9 +68,8 @@ TEST_F(ReceiverScaledGuiTest, ConnectByAClickAtTheDoubledPositionAndTheZapPageIs
   ASSERT_TRUE(s.PumpUntil([&] { return !XWindowRect(main).IsEmpty(); }, 5000));
   TRect logical;
   GetWindowRect(main, &logical);
-  EXPECT_EQ(XWindowRect(main),
-            (TRect{logical.Left * kScale, logical.Top * kScale, logical.Right * kScale,
-                   logical.Bottom * kScale}));
+  EXPECT_EQ(XWindowRect(main), (TRect{logical.Left * kScale, logical.Top * kScale,
+                                      logical.Right * kScale, logical.Bottom * kScale}));
 
   // Our window system's points are logical: the click lands on the device pixel at twice them.
   s.ClickAt = [](TPoint p) { XClick({p.X * kScale + 1, p.Y * kScale + 1}); };

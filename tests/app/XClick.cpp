@@ -24,7 +24,8 @@ void XClick(TPoint screen) {
 
 TRect XWindowRect(HWND topLevel) {
   GtkWidget* container = gtkhost::ContainerOf(topLevel);
-  GdkWindow* window = container ? gtk_widget_get_window(gtk_widget_get_toplevel(container)) : nullptr;
+  GdkWindow* window =
+      container ? gtk_widget_get_window(gtk_widget_get_toplevel(container)) : nullptr;
   if (!window)
     return {};
   const ::Window xid = gdk_x11_window_get_xid(window);

@@ -60,7 +60,9 @@ class TSettingsManager {
     if (fX)
       XCloseDisplay(fX);
   }
-  bool Running() const { return fX && XGetSelectionOwner(fX, XInternAtom(fX, "_XSETTINGS_S0", False)) == fWindow; }
+  bool Running() const {
+    return fX && XGetSelectionOwner(fX, XInternAtom(fX, "_XSETTINGS_S0", False)) == fWindow;
+  }
 
   // The settings as the protocol lays them out: byte order, serial, count, then each setting
   // (type 0 = integer, name padded to 4 bytes, serial of its last change, value).

@@ -36,7 +36,8 @@ int gClicked = 0;
 HWND gButton = nullptr;
 
 LRESULT ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && reinterpret_cast<HWND>(lParam) == gButton)
+  if (msg == WM_COMMAND && HIWORD(wParam) == BN_CLICKED &&
+      reinterpret_cast<HWND>(lParam) == gButton)
     ++gClicked;
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }
@@ -132,8 +133,8 @@ TEST_F(GtkScaleTest, AWindowShowsAtTwiceItsSizeAndAClickAtTheDoubledPositionReac
   const TColor face = GetSysColor(COLOR_BTNFACE);
   EXPECT_EQ(WindowManager().Presenter().ScreenRect(), (TRect{0, 0, 1024, 768}));
   HWND top = MakeTop({100, 120, 500, 420});
-  gButton = CreateWindowEx(0, "button", "Press", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 40, 30,
-                           120, 40, top, nullptr, nullptr, nullptr);
+  gButton = CreateWindowEx(0, "button", "Press", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 40, 30, 120,
+                           40, top, nullptr, nullptr, nullptr);
   ASSERT_NE(gButton, nullptr);
   ASSERT_TRUE(WaitShown(top));
   EXPECT_EQ(DeviceRect(top), (TRect{200, 240, 1000, 840}));
@@ -232,8 +233,8 @@ TEST(GtkScaleMappingTest, PositionsWithFractionsFallOnTheLogicalPixelTheyLieIn) 
   const struct {
     double x, y;
     TPoint expected;
-  } cases[] = {{10.0, 20.0, {10, 20}},   {10.5, 20.5, {10, 20}}, {10.999, 0.25, {10, 0}},
-               {-0.5, -0.5, {-1, -1}},   {-1.0, 3.5, {-1, 3}},   {1023.5, 767.5, {1023, 767}}};
+  } cases[] = {{10.0, 20.0, {10, 20}}, {10.5, 20.5, {10, 20}}, {10.999, 0.25, {10, 0}},
+               {-0.5, -0.5, {-1, -1}}, {-1.0, 3.5, {-1, 3}},   {1023.5, 767.5, {1023, 767}}};
   for (const auto& c : cases)
     EXPECT_EQ(gtkscale::LogicalPixel(c.x, c.y), c.expected) << c.x << "," << c.y;
 }
