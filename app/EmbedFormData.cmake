@@ -1,10 +1,18 @@
 # Writes a C++ source that holds the text of form-data files as byte arrays, so that the
 # program finds its windows' data without looking for files.
 #   cmake -DOUTPUT=<file.cpp> -DINPUTS=<name=path|...> [-DSUBSTITUTE=<token>=<path>]
-#         -P EmbedFormData.cmake
+#         [-DFUNCTION=<name> -DHEADER=<path>] -P EmbedFormData.cmake
+# FUNCTION names the lookup (default FormDataOf) and HEADER the header that declares it (default
+# app/FormResources.h); the same serves other files the program carries, such as its picture.
 # With SUBSTITUTE, every occurrence of the token in the form data becomes the bytes of the file
 # at path as hex digits, 64 to a line: how a binary property gets a file made by the build.
-set(body "// Generated from the form data in resources/forms; do not edit.\n#include \"app/FormResources.h\"\n\nnamespace {\n")
+if(NOT FUNCTION)
+  set(FUNCTION FormDataOf)
+endif()
+if(NOT HEADER)
+  set(HEADER app/FormResources.h)
+endif()
+set(body "// Generated from files in resources/; do not edit.\n#include \"${HEADER}\"\n\nnamespace {\n")
 set(lookup "")
 string(REPLACE "|" ";" INPUTS "${INPUTS}")
 if(SUBSTITUTE)
@@ -37,7 +45,7 @@ foreach(entry ${INPUTS})
   string(APPEND body "const unsigned char k${name}[${size}] = {\n${bytes}};\n")
   string(APPEND lookup "  if (unitName == \"${name}\")\n    return {reinterpret_cast<const char*>(k${name}), ${size}};\n")
 endforeach()
-string(APPEND body "}  // namespace\n\nstd::string_view FormDataOf(std::string_view unitName) {\n${lookup}  return {};\n}\n")
+string(APPEND body "}  // namespace\n\nstd::string_view ${FUNCTION}(std::string_view unitName) {\n${lookup}  return {};\n}\n")
 file(WRITE "${OUTPUT}.tmp" "${body}")
 file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUTPUT}.tmp")

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/IconPicture.h"
 #include "platform/NonClient.h"
 #include "platform/WindowManager.h"
 #include "platform/WindowPaint.h"
@@ -346,6 +347,11 @@ HICON CopyImage(HICON icon, UINT type, int width, int height, UINT) {
     }
   }
   return CreateIconFromDib(out);
+}
+
+const TDib* IconPicture(HICON icon) {
+  auto it = Icons().find(icon);
+  return it == Icons().end() ? nullptr : &it->second->picture;
 }
 
 BOOL DestroyIcon(HICON icon) {

@@ -10,11 +10,14 @@
 #include "platform/BusyCursor.h"
 #include "platform/Dib.h"
 #include "platform/HeadlessScreen.h"
+#include "platform/IconPicture.h"
 #include "platform/Window.h"
 #include "platform/WindowManager.h"
 #include "platform/WindowPaint.h"
 #include "platform/browser/BrowserView.h"
 #include "platform/gtk/GtkHost.h"
+#include "platform/gtk/GtkScale.h"
+#include "platform/gtk/GtkWindowIcon.h"
 
 // GTK last: its X11 backend may bring macros that clash with our names.
 #include <gtk/gtk.h>
@@ -203,6 +206,12 @@ void PostCommittedText(const std::string& text) {
   WindowManager().QueueInput(std::move(e));
 }
 
+constexpr char kWindowClass[] = "Project1";
+
+// How a surface is enlarged at a scale above 1. Bilinear: text and lines keep their shapes
+// without the stair steps of repeated pixels.
+constexpr cairo_filter_t kEnlargeFilter = CAIRO_FILTER_BILINEAR;
+
 class TGtkPresenter;
 TGtkPresenter* gPresenter = nullptr;
 
@@ -222,6 +231,8 @@ struct TGtkTop {
   bool titled = false;
   std::optional<TRegion> shape;
   LRESULT cursorHit = -1;
+  // The icon whose pictures the GTK window carries (its own, its owner's); null: the default.
+  HICON icon = nullptr;
 };
 
 class TGtkPresenter : public TPresenter {
@@ -243,9 +254,13 @@ class TGtkPresenter : public TPresenter {
     gPresenter = nullptr;
   }
 
+  // In logical pixels. The screen's size is asked each time: the root window keeps the size it
+  // had at the scale GTK started with, the screen's answer follows the scale.
   TRect ScreenRect() const override {
-    GdkWindow* root = gdk_screen_get_root_window(gdk_display_get_default_screen(fDisplay));
-    return {0, 0, gdk_window_get_width(root), gdk_window_get_height(root)};
+    GdkScreen* screen = gdk_display_get_default_screen(fDisplay);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    return {0, 0, gdk_screen_get_width(screen), gdk_screen_get_height(screen)};
+    G_GNUC_END_IGNORE_DEPRECATIONS
   }
   TRect WorkArea() const override {
     GdkMonitor* monitor = gdk_display_get_primary_monitor(fDisplay);
@@ -336,21 +351,12 @@ class TGtkPresenter : public TPresenter {
       fScreenDib = TDib(s.Width(), s.Height(), 32);
     if (!pixbuf)
       return &fScreenDib;
-    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
-    const int w = std::min(s.Width(), gdk_pixbuf_get_width(pixbuf));
-    const int h = std::min(s.Height(), gdk_pixbuf_get_height(pixbuf));
-    for (int y = 0; y < h; ++y) {
-      const guchar* src = pixels + static_cast<std::ptrdiff_t>(y) * stride;
-      std::uint8_t* dst = fScreenDib.Row(y);
-      for (int x = 0; x < w; ++x, src += channels, dst += 4) {
-        dst[0] = src[2];
-        dst[1] = src[1];
-        dst[2] = src[0];
-        dst[3] = 255;
-      }
-    }
+    // The root window is read in device pixels: our screen is the logical one.
+    const int deviceWidth = gdk_pixbuf_get_width(pixbuf);
+    const int scale = std::max(1, deviceWidth / std::max(1, s.Width()));
+    gtkscale::ReduceDevicePixels(gdk_pixbuf_get_pixels(pixbuf), gdk_pixbuf_get_rowstride(pixbuf),
+                                 gdk_pixbuf_get_n_channels(pixbuf), deviceWidth,
+                                 gdk_pixbuf_get_height(pixbuf), scale, fScreenDib);
     g_object_unref(pixbuf);
     return &fScreenDib;
   }
@@ -424,6 +430,8 @@ class TGtkPresenter : public TPresenter {
     g_signal_connect(top->window, "focus-out-event", G_CALLBACK(&TGtkPresenter::OnFocus), raw);
     g_signal_connect(top->window, "delete-event", G_CALLBACK(&TGtkPresenter::OnDelete), raw);
     g_signal_connect(top->window, "configure-event", G_CALLBACK(&TGtkPresenter::OnConfigure), raw);
+    g_signal_connect(top->window, "notify::scale-factor",
+                     G_CALLBACK(&TGtkPresenter::OnScaleChanged), raw);
     gtk_widget_show_all(top->fixed);
     return fTops.emplace(hwnd, std::move(top)).first->second.get();
   }
@@ -466,6 +474,7 @@ class TGtkPresenter : public TPresenter {
       top->title = w->text;
       top->titled = true;
     }
+    UpdateIcon(*top);
     if (!top->shown) {
       gtk_widget_show(top->window);
       top->shown = true;
@@ -573,6 +582,40 @@ class TGtkPresenter : public TPresenter {
     cairo_region_destroy(region);
   }
 
+  // The GTK window shows the icon its window answers (a form's own or the application's), else
+  // its owner's; without one it keeps the default icon, which the first icon found becomes.
+  void UpdateIcon(TGtkTop& top) {
+    HICON icon = nullptr;
+    for (HWND h = top.hwnd; h && !icon; h = GetWindow(h, GW_OWNER)) {
+      icon = reinterpret_cast<HICON>(SendMessage(h, WM_GETICON, ICON_BIG, 0));
+      if (!icon)
+        icon = reinterpret_cast<HICON>(SendMessage(h, WM_GETICON, ICON_SMALL, 0));
+    }
+    const TDib* picture = icon ? IconPicture(icon) : nullptr;
+    if (!picture || icon == top.icon)
+      return;
+    top.icon = icon;
+    GList* list = gtkicon::IconList(*picture);
+    if (!list)
+      return;
+    gtk_window_set_icon_list(GTK_WINDOW(top.window), list);
+    if (!fDefaultIconSet) {
+      gtk_window_set_default_icon_list(list);
+      fDefaultIconSet = true;
+    }
+    g_list_free_full(list, g_object_unref);
+  }
+
+  // A new scale (the window moved to another monitor, or the desktop's setting changed): GTK
+  // sizes the window anew; its shape and the views in it follow.
+  static void OnScaleChanged(GObject*, GParamSpec*, TGtkTop* top) {
+    if (!gPresenter || !top->window)
+      return;
+    gPresenter->ApplyShape(*top);
+    gtk_widget_queue_draw(top->area);
+    Placed(top->hwnd);
+  }
+
   // GTK windows follow our z-order: raise them bottom to top.
   void Restack() {
     std::vector<HWND> order;
@@ -598,6 +641,14 @@ class TGtkPresenter : public TPresenter {
         surface.Height(), static_cast<int>(surface.RowStep()));
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, image, 0, 0);
+    // The context is in logical pixels: at a scale above 1 GTK enlarges the surface, and the
+    // filter decides how it looks (see kEnlargeFilter).
+    // Its edge pixels are repeated outwards, else the filter would blend the window's border
+    // with the nothing around it.
+    if (gtk_widget_get_scale_factor(top->area) > 1) {
+      cairo_pattern_set_filter(cairo_get_source(cr), kEnlargeFilter);
+      cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    }
     if (top->alpha && w->paint.constantAlpha != 255)
       cairo_paint_with_alpha(cr, w->paint.constantAlpha / 255.0);
     else
@@ -610,7 +661,7 @@ class TGtkPresenter : public TPresenter {
                          int wheel = 0) {
     TInputEvent e;
     e.kind = kind;
-    e.point = {static_cast<int>(xRoot), static_cast<int>(yRoot)};
+    e.point = gtkscale::LogicalPixel(xRoot, yRoot);
     if (button)
       e.button = button;
     e.wheelDelta = wheel;
@@ -663,7 +714,7 @@ class TGtkPresenter : public TPresenter {
 
   static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, TGtkTop* top) {
     QueueMouse(TInputEvent::TKind::MouseMove, event->x_root, event->y_root);
-    QueueCursorUpdate(top, {static_cast<int>(event->x_root), static_cast<int>(event->y_root)});
+    QueueCursorUpdate(top, gtkscale::LogicalPixel(event->x_root, event->y_root));
     return TRUE;
   }
 
@@ -829,6 +880,7 @@ class TGtkPresenter : public TPresenter {
 
   GdkDisplay* fDisplay;
   bool fComposited = false;
+  bool fDefaultIconSet = false;
   std::atomic<bool> fWoken{false};
   std::map<HWND, std::unique_ptr<TGtkTop>> fTops;
   std::vector<HWND> fStacked;
@@ -870,6 +922,10 @@ bool HeadlessRequested(int argc, const char* const* argv) {
 }
 
 std::unique_ptr<TPresenter> CreateGtkPresenter() {
+  // Every window carries this class and name (WM_CLASS): the desktop entry's start-up class,
+  // by which a desktop matches the windows to the program's menu entry and icon.
+  g_set_prgname(kWindowClass);
+  gdk_set_program_class(kWindowClass);
   if (!gtk_init_check(nullptr, nullptr))
     return nullptr;
   GdkDisplay* display = gdk_display_get_default();

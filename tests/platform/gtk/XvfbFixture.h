@@ -1,6 +1,7 @@
 // Starts a private X server (Xvfb) on a free display number for the process and points DISPLAY
 // at it; stops it at exit. GTK can be initialised once per process, so one server serves all
-// tests of a process.
+// tests of a process. The screen is 1024 x 768 unless given ("2048x1536x24": a screen for a scale
+// of 2 whose logical size is the same).
 #pragma once
 
 #include <signal.h>
@@ -18,7 +19,7 @@ extern char** environ;
 
 class TXvfb {
  public:
-  TXvfb() {
+  explicit TXvfb(const std::string& screen = "1024x768x24") {
     for (int n = 71; n < 200; ++n) {
       const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
       const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
@@ -26,7 +27,7 @@ class TXvfb {
       if (::stat(lock.c_str(), &st) == 0 || ::stat(socket.c_str(), &st) == 0)
         continue;
       const std::string display = ":" + std::to_string(n);
-      const char* argv[] = {"Xvfb",      display.c_str(), "-screen",  "0",    "1024x768x24",
+      const char* argv[] = {"Xvfb",      display.c_str(), "-screen",  "0",    screen.c_str(),
                             "-nolisten", "tcp",           "-noreset", nullptr};
       if (::posix_spawnp(&fPid, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
         return;
