@@ -142,7 +142,8 @@ TResolution ResolveStream(const std::string& receiverUrl, const TResolveOperatio
     const auto left = std::chrono::duration_cast<milliseconds>(deadline - asked).count();
     std::string answer;
     try {
-      answer = operations.Fetch(receiverUrl, static_cast<int>(std::max<long long>(left, 1)));
+      answer = operations.Fetch(receiverUrl,
+                                static_cast<int>(std::max<long long>(left, kMinFetchTimeoutMs)));
     } catch (const std::exception& error) {
       resolution.Problem = std::string("the receiver's playlist cannot be read: ") + error.what();
       return resolution;

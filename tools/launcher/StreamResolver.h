@@ -18,6 +18,8 @@ namespace strob {
 
 constexpr int kPollIntervalMs = 250;
 constexpr int kResolveLimitMs = 5000;
+// A question asked close to the end of the wait still gets this long for its answer.
+constexpr int kMinFetchTimeoutMs = 1000;
 // The playlist answer is one short line; a longer one is not read.
 constexpr std::int64_t kMaxReceiverAnswerBytes = 64 * 1024;
 constexpr char kUnknownPid[] = "ffffffff";
@@ -52,8 +54,9 @@ struct TResolution {
 
 struct TResolveOperations {
   using TClock = std::chrono::steady_clock;
-  // Fetches url and returns the body; `timeoutMs` bounds the whole wait. Throws on failure
-  // (std::exception with a message).
+  // Fetches url and returns the body; `timeoutMs` bounds each wait for the receiver (what is
+  // left of kResolveLimitMs, at least kMinFetchTimeoutMs). Throws on failure (std::exception
+  // with a message).
   std::function<std::string(const std::string& url, int timeoutMs)> Fetch;
   std::function<TClock::time_point()> Now;
   std::function<void(TClock::time_point)> SleepUntil;

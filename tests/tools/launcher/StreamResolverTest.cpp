@@ -146,11 +146,11 @@ TEST(StreamResolverTest, AsksEveryQuarterSecondUntilTheAudioIsKnown) {
     EXPECT_EQ(resolution.AudioOnly, c.audioOnly);
     EXPECT_EQ(receiver.askedAtMs, c.askedAtMs);
     EXPECT_EQ(resolution.Problem.empty(), c.resolved);
-    // Every fetch may take at most what is left of the five seconds.
+    // Every fetch may take what is left of the five seconds, but at least one second.
     ASSERT_FALSE(receiver.timeoutsMs.empty());
     EXPECT_EQ(receiver.timeoutsMs.front(), 5000);
     for (std::size_t i = 0; i < receiver.timeoutsMs.size(); ++i)
-      EXPECT_EQ(receiver.timeoutsMs[i], std::max(5000 - receiver.askedAtMs[i], 1));
+      EXPECT_EQ(receiver.timeoutsMs[i], std::max(5000 - receiver.askedAtMs[i], 1000));
   }
 }
 
