@@ -26,8 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   strob::TPidStreamUrl parsed;
   if (strob::ParsePidStreamUrl(url, parsed)) {
     const std::string known = strob::KnownPidsUrl(parsed);
-    if (known.find(strob::kUnknownPid) != std::string::npos || known.rfind(parsed.Base, 0) != 0)
+    // The PIDs that remain are all known; the part before them stays as it was.
+    if (known.rfind(parsed.Base, 0) != 0 ||
+        known.find(strob::kUnknownPid, parsed.Base.size()) != std::string::npos) {
       __builtin_trap();
+    }
     strob::AudioKnown(parsed);
     strob::VideoKnown(parsed);
   }
