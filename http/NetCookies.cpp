@@ -172,6 +172,11 @@ std::size_t TNetCookies::Count() const {
 }
 
 bool TNetCookieManager::IsValidDomain(const std::string& host, const std::string& domain) {
+  // A domain of one label (".lan", ".com") would reach every host under it: only the host itself
+  // may be named so.
+  const std::size_t innerDot = domain.find('.', domain.starts_with('.') ? 1 : 0);
+  if ((innerDot == std::string::npos || innerDot + 1 == domain.size()) && domain != host)
+    return false;
   if (TNetStack::IsIP(host))
     return domain == host;
   if (host.empty() || host[0] != '.') {

@@ -89,7 +89,8 @@ class TNetCookieManager {
   // RFC 6265 section 5.1.3: the host equals the domain, or ends with "." + domain and is no
   // IPv4 address. A leading "." of the domain is ignored; case does not matter.
   static bool DomainMatches(const std::string& host, const std::string& domain);
-  // Whether an answer from `host` may set a cookie for `domain`.
+  // Whether an answer from `host` may set a cookie for `domain`. A domain without a dot inside
+  // it (a leading one aside) is valid only when it is the host itself.
   static bool IsValidDomain(const std::string& host, const std::string& domain);
 
  private:

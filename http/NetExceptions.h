@@ -19,6 +19,7 @@ P1_DECLARE_EXCEPTION(ENetConnClosedGracefully, ENetException);
 P1_DECLARE_EXCEPTION(ENetNotConnected, ENetException);
 P1_DECLARE_EXCEPTION(ENetClosedSocket, ENetException);
 P1_DECLARE_EXCEPTION(ENetReadLnMaxLineLengthExceeded, ENetException);
+P1_DECLARE_EXCEPTION(ENetMaxBodySizeExceeded, ENetException);
 P1_DECLARE_EXCEPTION(ENetInvalidSocket, ENetException);
 P1_DECLARE_EXCEPTION(ENetStackInitializationFailed, ENetException);
 
@@ -58,6 +59,7 @@ inline constexpr const char* kTextConnClosedGracefully = "Connection Closed Grac
 inline constexpr const char* kTextNotConnected = "Not Connected";
 inline constexpr const char* kTextClosedSocket = "Disconnected.";
 inline constexpr const char* kTextMaxLineLengthExceeded = "Max line length exceeded.";
+inline constexpr const char* kTextMaxBodySizeExceeded = "Max body size exceeded.";
 inline constexpr const char* kTextInvalidSocket = "Cannot allocate socket.";
 inline constexpr const char* kTextStackInitializationFailed = "Winsock Initialization Error.";
 inline constexpr const char* kTextIOHandlerPropInvalid = "IOHandler value is not valid";

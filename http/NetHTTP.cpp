@@ -162,10 +162,33 @@ void TNetHTTPResponse::ProcessHeaders() {
   Pragma = RawHeaders.Values("Pragma");
   TransferEncoding = RawHeaders.Values("Transfer-Encoding");
 
+  // Several "Content-Length" lines, or a list in one, frame the body only when every value is
+  // the same (RFC 9112 section 6.3).
   ContentLength = -1;
-  std::int64_t length = 0;
-  if (NetParseDecimal(NetTrim(RawHeaders.Values("Content-Length")), length))
-    ContentLength = length;
+  ContentLengthInvalid = false;
+  bool first = true;
+  for (const std::string& line : RawHeaders.AllValues("Content-Length")) {
+    std::size_t start = 0;
+    do {
+      std::size_t comma = line.find(',', start);
+      if (comma == std::string::npos)
+        comma = line.size();
+      std::int64_t length = 0;
+      if (!NetParseDecimal(NetTrim(line.substr(start, comma - start)), length)) {
+        ContentLengthInvalid = true;
+      } else if (first) {
+        ContentLength = length;
+      } else if (length != ContentLength) {
+        ContentLengthInvalid = true;
+      }
+      first = false;
+      start = comma + 1;
+    } while (start <= line.size());
+  }
+  if (ContentLength < 0 && !first)
+    ContentLengthInvalid = true;
+  if (ContentLengthInvalid && ContentLength >= 0)
+    ContentLength = -1;
 
   std::int64_t unixSeconds = 0;
   Date = ParseInternetDate(RawHeaders.Values("Date"), unixSeconds)
@@ -254,6 +277,9 @@ void TNetCustomHTTP::DoRequest(const std::string& method, const std::string& url
     if (!keep)
       Disconnect();
     fFramingLost = false;
+    WithholdCredentials(false);
+    fOriginHost.clear();
+    fOriginPort.clear();
   };
 
   try {
@@ -286,7 +312,14 @@ void TNetCustomHTTP::DoRequest(const std::string& method, const std::string& url
           throw ENetException(kTextUndefinedSituation);
       }
     }
+  } catch (const ENetHTTPProtocolException&) {
+    // Raised after the answer's body was read: the connection is as good as the answer's framing.
+    finish();
+    throw;
   } catch (...) {
+    // Any other error can leave an answer unread or half read (an over-long line, a time-out, a
+    // body over the limit): what follows on the connection is no longer known to be an answer.
+    fFramingLost = true;
     finish();
     throw;
   }
@@ -296,12 +329,6 @@ void TNetCustomHTTP::DoRequest(const std::string& method, const std::string& url
 
 void TNetCustomHTTP::PrepareRequest() {
   const TNetURI uri(fRequest.URL);
-  if (!uri.Username.empty()) {
-    fRequest.Username = uri.Username;
-    fRequest.Password = uri.Password;
-  }
-  fURL.Username = fRequest.Username;
-  fURL.Password = fRequest.Password;
   fURL.Path = TNetURI::MergePaths(fURL.Path, uri.Path);
   fURL.Document = uri.Document;
   fURL.Params = uri.Params;
@@ -320,6 +347,18 @@ void TNetCustomHTTP::PrepareRequest() {
       throw ENetUnknownProtocol("");
     }
   }
+  if (fOriginHost.empty() && fOriginPort.empty()) {
+    fOriginHost = fURL.Host;
+    fOriginPort = fURL.Port;
+  }
+  WithholdCredentials(!NetSameText(fURL.Host, fOriginHost) || fURL.Port != fOriginPort);
+  // Credentials written into the URL are meant for the host it names.
+  if (!uri.Username.empty()) {
+    fRequest.Username = uri.Username;
+    fRequest.Password = uri.Password;
+  }
+  fURL.Username = fRequest.Username;
+  fURL.Password = fRequest.Password;
   fRequest.URL = fURL.Path + fURL.Document + fURL.Params;
   if (fRequest.Method == "GET" || fRequest.Method == "HEAD")
     fRequest.ContentLength = -1;
@@ -345,6 +384,28 @@ void TNetCustomHTTP::ConnectToHost() {
   PollForClose();
   if (!Connected())
     Connect(ReadTimeout);
+}
+
+void TNetCustomHTTP::WithholdCredentials(bool withhold) {
+  if (withhold == fWithheld.Active)
+    return;
+  if (withhold) {
+    fWithheld.BasicAuthentication = fRequest.BasicAuthentication;
+    fWithheld.Username = std::move(fRequest.Username);
+    fWithheld.Password = std::move(fRequest.Password);
+    fWithheld.Authentication = std::move(fRequest.Authentication);
+    fRequest.BasicAuthentication = false;
+    fRequest.Username.clear();
+    fRequest.Password.clear();
+  } else {
+    fRequest.BasicAuthentication = fWithheld.BasicAuthentication;
+    fRequest.Username = std::move(fWithheld.Username);
+    fRequest.Password = std::move(fWithheld.Password);
+    fRequest.Authentication = std::move(fWithheld.Authentication);
+    fWithheld.Username.clear();
+    fWithheld.Password.clear();
+  }
+  fWithheld.Active = withhold;
 }
 
 void TNetCustomHTTP::SendHead() {
@@ -397,6 +458,11 @@ void TNetCustomHTTP::RetrieveHeaders() {
       Disconnect();
     }
     fResponse.ProcessHeaders();
+    if (fResponse.ContentLengthInvalid) {
+      // The answer is read as its length says (no body for a bad one), but whatever follows it
+      // on this connection could be a smuggled answer: the connection is closed after it.
+      fFramingLost = true;
+    }
     if (AllowCookies) {
       if (!fCookieManager)
         fCookieManager = std::make_unique<TNetCookieManager>();
@@ -547,6 +613,8 @@ void TNetCustomHTTP::DiscardBody() {
 
 void TNetCustomHTTP::ReadResult(TStream& stream, bool strict) {
   if (fResponse.ContentLength > 0) {
+    if (MaxBodySize > 0 && fResponse.ContentLength > MaxBodySize)
+      throw ENetMaxBodySizeExceeded(kTextMaxBodySizeExceeded);
     try {
       ReadStream(stream, fResponse.ContentLength, false);
     } catch (const ENetConnClosedGracefully&) {
@@ -558,12 +626,18 @@ void TNetCustomHTTP::ReadResult(TStream& stream, bool strict) {
   } else if (fResponse.TransferEncoding.find("chunked") != std::string::npos) {
     ReadChunked(stream);
   } else if (!fResponse.RawHeaders.Has("Content-Length")) {
-    ReadStream(stream, -1, true);
+    // With a limit, one byte more than it is read: that byte tells an endless body from one of
+    // exactly the limit's size.
+    const std::int64_t start = stream.Position();
+    ReadStream(stream, MaxBodySize > 0 ? MaxBodySize + 1 : -1, true);
+    if (MaxBodySize > 0 && stream.Position() - start > MaxBodySize)
+      throw ENetMaxBodySizeExceeded(kTextMaxBodySizeExceeded);
   }
 }
 
 void TNetCustomHTTP::ReadChunked(TStream& stream) {
   DoStatus(hsStatusText, "Chunk Started");
+  std::int64_t total = 0;
   for (;;) {
     std::int64_t size = 0;
     if (!ParseChunkSize(ReadLn(), size)) {
@@ -574,6 +648,9 @@ void TNetCustomHTTP::ReadChunked(TStream& stream) {
     }
     if (size == 0)
       break;
+    if (MaxBodySize > 0 && size > MaxBodySize - total)
+      throw ENetMaxBodySizeExceeded(kTextMaxBodySizeExceeded);
+    total += size;
     ReadStream(stream, size, false);
     ReadLn();
   }

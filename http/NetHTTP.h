@@ -84,6 +84,9 @@ class TNetHTTPResponse {
   std::string Pragma;
   std::string TransferEncoding;
   std::int64_t ContentLength = -1;
+  // "Content-Length" is there but negative, not a number, or given with different values: where
+  // the body ends is not known (ContentLength is then -1, or the negative value).
+  bool ContentLengthInvalid = false;
   TDateTime Date = 0;
   TDateTime LastModified = 0;
   TDateTime Expires = 0;
@@ -124,6 +127,9 @@ class TNetCustomHTTP : public TNetTCPClient {
   int ErrorBodyReadTimeout = 2000;
   // A header block larger than this (status line included) is refused.
   std::size_t MaxHeaderBytes = 1024 * 1024;
+  // The largest body an answer may have, in bytes; 0 means no limit. A longer body ends the
+  // transfer with ENetMaxBodySizeExceeded (an announced length at once, before anything is read).
+  std::int64_t MaxBodySize = 0;
 
   TNetAuthorizationEvent OnAuthorization;
   TNetRedirectEvent OnRedirect;
@@ -160,6 +166,10 @@ class TNetCustomHTTP : public TNetTCPClient {
   void ReadResult(TStream& stream, bool strict);
   void ReadChunked(TStream& stream);
   void DiscardBody();
+  // While a redirect leads to another host or port, the credentials of the call's first target
+  // are held back (RFC 9110 section 15.4: they belong to that origin), and given back when the
+  // call returns to it or ends.
+  void WithholdCredentials(bool withhold);
 
   TNetHTTPRequest fRequest;
   TNetHTTPResponse fResponse;
@@ -170,6 +180,16 @@ class TNetCustomHTTP : public TNetTCPClient {
   int fRedirectCount = 0;
   // Set when an answer's framing could not be followed: the connection is not reused.
   bool fFramingLost = false;
+  // The host and port of the call's first pass, empty between calls.
+  std::string fOriginHost;
+  std::string fOriginPort;
+  struct TWithheldCredentials {
+    bool Active = false;
+    bool BasicAuthentication = false;
+    std::string Username;
+    std::string Password;
+    std::unique_ptr<TNetAuthentication> Authentication;
+  } fWithheld;
 };
 
 // The client as the form data publishes it: the request settings as "Request.<name>", the

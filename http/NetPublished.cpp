@@ -85,6 +85,7 @@ const TClassInfo& TNetHTTP::StaticClassInfo() {
     Integer(i, "RedirectMaximum", &TNetCustomHTTP::RedirectMaximum);
     Integer(i, "ReadTimeout", &TNetTCPConnection::ReadTimeout);
     Integer(i, "MaxLineLength", &TNetTCPConnection::MaxLineLength);
+    Integer(i, "MaxBodySize", &TNetCustomHTTP::MaxBodySize);
     Integer(i, "RecvBufferSize", &TNetTCPConnection::RecvBufferSize);
     Integer(i, "SendBufferSize", &TNetTCPConnection::SendBufferSize);
     Integer(i, "Port", &TNetTCPClient::Port);

@@ -197,6 +197,11 @@ void TNetTCPConnection::PollForClose() {
   try {
     ReadFromStack(false, 1, false);
   } catch (const ENetConnClosedGracefully&) {
+  } catch (const ENetSocketError&) {
+    // A reset of an idle connection (or any other receive error) only means that the server
+    // has gone: the connection counts as closed, and the caller connects anew.
+    fClosedGracefully = true;
+    CheckForDisconnect(false);
   }
 }
 
@@ -267,7 +272,7 @@ void TNetTCPConnection::ReadStream(TStream& stream, std::int64_t count, bool unt
     ReadBuffer(&networkOrder, sizeof networkOrder);
     count = static_cast<std::int32_t>(ntohl(networkOrder));
   }
-  if (count >= 0) {
+  if (count >= 0 && !untilClose) {
     const std::int64_t position = stream.Position();
     const std::int64_t wanted = position + std::min(count, kNetMaxPresize);
     if (stream.Size() < wanted) {
@@ -277,7 +282,8 @@ void TNetTCPConnection::ReadStream(TStream& stream, std::int64_t count, bool unt
   }
   BeginWork(wmRead, untilClose ? 0 : std::max<std::int64_t>(count, 0));
   try {
-    ReadStreamBody(stream, untilClose ? std::numeric_limits<std::int64_t>::max() : count,
+    ReadStreamBody(stream,
+                   untilClose && count < 0 ? std::numeric_limits<std::int64_t>::max() : count,
                    untilClose);
   } catch (...) {
     EndWork(wmRead);

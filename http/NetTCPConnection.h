@@ -52,7 +52,8 @@ class TNetTCPConnection : public TNetComponent {
   // Waits until data can be read, at most `timeout` ms (kNetInfinite: no limit), pumping
   // messages through the anti-freeze between slices.
   bool Readable(int timeout);
-  // One read wait of 1 ms that raises neither on time-out nor on a closed connection.
+  // One read wait of 1 ms that raises nothing: a close or a reset by the server only marks the
+  // connection closed.
   void PollForClose();
 
   // The next line without its terminator (and without a CR before an LF terminator).
@@ -62,7 +63,8 @@ class TNetTCPConnection : public TNetComponent {
   void ReadBuffer(void* buffer, std::size_t n);
   // Appends `count` bytes (or, with `untilClose`, everything until the server closes) to the
   // stream at its position, with work events. A close before `count` bytes keeps what arrived
-  // in the stream and raises ENetConnClosedGracefully.
+  // in the stream and raises ENetConnClosedGracefully. With `untilClose` a `count` of 0 or more
+  // is the most that is read; the read then also ends once that many bytes have arrived.
   void ReadStream(TStream& stream, std::int64_t count = -1, bool untilClose = false);
 
   void Write(const std::string& text);

@@ -873,6 +873,7 @@ object Form1: TForm1
   end
   object NetHTTP1: TNetHTTP
     MaxLineAction = maException
+    MaxBodySize = 4194304
     ReadTimeout = 0
     AllowCookies = True
     HandleRedirects = False

@@ -380,6 +380,7 @@ object Form2: TForm2
   end
   object NetHTTP1: TNetHTTP
     MaxLineAction = maException
+    MaxBodySize = 67108864
     ReadTimeout = 0
     AllowCookies = True
     HandleRedirects = False

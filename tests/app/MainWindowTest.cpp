@@ -13,6 +13,7 @@
 #include "app/TForm2.h"
 #include "framework/Forms.h"
 #include "http/NetAntiFreeze.h"
+#include "http/NetExceptions.h"
 #include "http/NetHTTP.h"
 #include "platform/HeadlessScreen.h"
 #include "platform/NonClient.h"
@@ -28,6 +29,7 @@
 #include "skin/controls/TskStatusBar.h"
 #include "skin/store/TskSkinManager.h"
 #include "skin/store/TskSkinTables.h"
+#include "tests/http/ScriptedServer.h"
 #include "tests/platform/os/TempDir.h"
 
 namespace {
@@ -491,6 +493,26 @@ TEST_F(MainWindowTest, MovingTheMouseOverTheStatusLabelMakesItsWholeCaptionTheHi
   // The hint window shows it after the pause.
   ASSERT_TRUE(PumpUntil([&] { return fApp->HintWindow() && fApp->HintWindow()->IsShown(); }));
   EXPECT_EQ(fApp->HintWindow()->Caption(), channel);
+}
+
+// The current channel is read as text: a reply of more than a few MiB is refused as soon as its
+// length is known, instead of filling memory; replies of a few MiB still arrive whole.
+TEST_F(MainWindowTest, TheChannelReplyIsBoundedToAFewMebibytes) {
+  Start();
+  TNetHTTP& http = *Form1->NetHTTP1;
+  TScriptedServer endless(
+      AnswerEach("HTTP/1.1 200 OK\r\nContent-Length: 100000000\r\n\r\nDas Erste", true));
+  try {
+    http.Get(endless.Url("/channels/getcurrent"));
+    ADD_FAILURE() << "the reply was taken";
+  } catch (const ENetException& error) {
+    EXPECT_EQ(error.Message(), "Max body size exceeded.");
+  }
+  const std::string large(3 * 1024 * 1024, 'x');
+  TScriptedServer fine(AnswerEach(
+      "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(large.size()) + "\r\n\r\n" + large,
+      true));
+  EXPECT_EQ(http.Get(fine.Url("/channels/getcurrent")).size(), large.size());
 }
 
 TEST_F(MainWindowTest, EveryActivationLoadsTheStartPageAgain) {

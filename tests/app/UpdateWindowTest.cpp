@@ -18,6 +18,7 @@
 #include "app/Sha256.h"
 #include "app/TForm1.h"
 #include "app/TForm2.h"
+#include "http/NetHTTP.h"
 #include "framework/Forms.h"
 #include "framework/StdCtrls.h"
 #include "platform/HeadlessScreen.h"
@@ -255,6 +256,32 @@ TEST_F(UpdateWindowTest, AFailedDownloadStillAsksRechecksAndRestartsThenReportsT
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[2], "report");
   EXPECT_EQ(reported, std::vector<std::string>{"HTTP/1.1 404 Not Found"});
+}
+
+// The form data bounds the installer download: a server that announces more is refused before
+// the body is read, and nothing is saved.
+TEST_F(UpdateWindowTest, AnInstallerOverTheBoundIsRefusedAndNothingIsSaved) {
+  answerYes = false;
+  BeTheUser();
+  Start();
+  const std::int64_t bound = Form2->NetHTTP1->MaxBodySize;
+  ASSERT_GT(bound, static_cast<std::int64_t>(installer.size()));
+  sim::TDownloadConfig download;
+  download.Content = sim::GeneratedInstaller(static_cast<std::size_t>(bound) + 1);
+  simulator.SetDownload(download);
+  std::vector<std::string> reported;
+  fApp->OnException = [&](TObject*, const std::exception_ptr& error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      reported.push_back(e.what());
+    }
+  };
+  ShowMainForm();
+
+  ASSERT_TRUE(downloadClicked);
+  EXPECT_FALSE(std::filesystem::exists(programDir + "vlc-0.8.6b-win32.exe"));
+  EXPECT_EQ(reported, std::vector<std::string>{"Max body size exceeded."});
 }
 
 TEST_F(UpdateWindowTest, CheckShowsTheInstalledVersion) {

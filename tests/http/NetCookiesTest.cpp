@@ -68,6 +68,13 @@ TEST(TNetCookiesTest, ValidityAgainstTheRequestHost) {
       // A host that begins with "." compares from that "." on, without regard to case.
       {".www.example.com", ".WWW.EXAMPLE.COM", true},
       {".www.example.com", ".example.com", false},
+      // A whole top-level label would reach every host under it; only the host may be named so.
+      {"x.lan", ".lan", false},
+      {"X.LAN", ".LAN", false},
+      {"x.lan.", ".lan.", false},
+      {"a.b.lan", ".b.lan", true},
+      {"localhost", "localhost", true},
+      {"box", "box", true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TNetCookieManager::IsValidDomain(c.host, c.domain), c.valid)

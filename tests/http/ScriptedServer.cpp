@@ -63,6 +63,14 @@ void TScriptedConnection::Close() {
   fFd = -1;
 }
 
+void TScriptedConnection::Reset() {
+  if (fFd >= 0) {
+    const linger abort{1, 0};
+    ::setsockopt(fFd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+  }
+  Close();
+}
+
 TScriptedServer::TScriptedServer(TScript script, int backlog) : fScript(std::move(script)) {
   fListenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fListenFd < 0)

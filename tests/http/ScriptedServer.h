@@ -23,6 +23,8 @@ class TScriptedConnection {
   // Waits until the client closes or the server stops.
   void WaitForPeerClose();
   void Close();
+  // Closes with a reset (RST) instead of an orderly close.
+  void Reset();
   bool Closed() const { return fFd < 0; }
 
  private:

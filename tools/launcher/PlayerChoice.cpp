@@ -134,24 +134,30 @@ TPlayerChoice ChoosePlayer(const TPlayerSettings& settings) {
   return none;
 }
 
-std::vector<std::string> PlayerArguments(const TPlayerChoice& player,
-                                         const std::string& playlistPath) {
+std::vector<std::string> PlayerArguments(const TPlayerChoice& player, const std::string& target,
+                                         bool audioOnly) {
   std::vector<std::string> arguments{player.Program};
   switch (player.Kind) {
     case TPlayerKind::Mpv:
       // A window at once, so the user sees the player while the stream connects; no terminal
       // control, since the launcher runs without one; no web-video helper for a plain stream.
-      // The playlist goes in as a file to open, which keeps mpv's checks on what a playlist
-      // may refer to; "--" ends the options.
-      arguments.insert(arguments.end(), {"--no-terminal", "--force-window=immediate", "--ytdl=no",
-                                         "--", playlistPath});
+      // A playlist goes in as a file to open, which keeps mpv's checks on what a playlist may
+      // refer to; "--" ends the options.
+      arguments.insert(arguments.end(),
+                       {"--no-terminal", "--force-window=immediate", "--ytdl=no"});
+      if (audioOnly)
+        arguments.push_back("--no-video");
+      arguments.insert(arguments.end(), {"--", target});
       break;
     case TPlayerKind::Vlc:
-      // The path is absolute, so it cannot be taken for an option.
-      arguments.insert(arguments.end(), {"--no-video-title-show", playlistPath});
+      // The target is an absolute path or an "http://" URL, so it cannot be taken for an option.
+      arguments.push_back("--no-video-title-show");
+      if (audioOnly)
+        arguments.push_back("--no-video");
+      arguments.push_back(target);
       break;
     case TPlayerKind::Other:
-      arguments.push_back(playlistPath);
+      arguments.push_back(target);
       break;
   }
   return arguments;

@@ -43,8 +43,9 @@ TPlayerKind KindOf(const std::string& program);
 
 TPlayerChoice ChoosePlayer(const TPlayerSettings& settings);
 
-// The argument vector (program first) that plays playlistPath, an absolute path.
-std::vector<std::string> PlayerArguments(const TPlayerChoice& player,
-                                         const std::string& playlistPath);
+// The argument vector (program first) that plays `target`: an absolute playlist path or a
+// stream URL. With `audioOnly` the player is asked for no video (mpv and the VLC family).
+std::vector<std::string> PlayerArguments(const TPlayerChoice& player, const std::string& target,
+                                         bool audioOnly = false);
 
 }  // namespace strob

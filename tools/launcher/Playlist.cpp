@@ -53,6 +53,17 @@ TPlaylistCheck CheckPlaylist(const std::string& path) {
   if (!check.Error.empty())
     return check;
 
+  check.Entries = PlaylistEntries(text);
+  if (check.Entries.empty()) {
+    check.Error = "it lists nothing to play";
+    return check;
+  }
+  check.Ok = true;
+  return check;
+}
+
+std::vector<std::string> PlaylistEntries(const std::string& text) {
+  std::vector<std::string> entries;
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
@@ -60,15 +71,10 @@ TPlaylistCheck CheckPlaylist(const std::string& path) {
       end = text.size();
     const std::string line = Trimmed(text.substr(start, end - start));
     if (!line.empty() && line[0] != '#')
-      check.Entries.push_back(line);
+      entries.push_back(line);
     start = end + 1;
   }
-  if (check.Entries.empty()) {
-    check.Error = "it lists nothing to play";
-    return check;
-  }
-  check.Ok = true;
-  return check;
+  return entries;
 }
 
 std::string PlaylistPathFromArguments(const std::vector<std::string>& arguments) {

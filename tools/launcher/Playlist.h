@@ -21,6 +21,10 @@ struct TPlaylistCheck {
 // never interpreted here: the player opens the entries itself.
 TPlaylistCheck CheckPlaylist(const std::string& path);
 
+// The entries of a playlist's text: its lines that are neither blank nor comments, trimmed, in
+// order. Lines end with LF, CR LF or the end of the text.
+std::vector<std::string> PlaylistEntries(const std::string& text);
+
 // The playlist path the launcher was given. The caller passes the path unquoted, so a path
 // with blanks arrives as several arguments; they are joined with one blank each.
 std::string PlaylistPathFromArguments(const std::vector<std::string>& arguments);

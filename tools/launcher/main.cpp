@@ -10,6 +10,7 @@
 #include "tools/launcher/PlayerChoice.h"
 #include "tools/launcher/PlayerProcess.h"
 #include "tools/launcher/Playlist.h"
+#include "tools/launcher/StreamResolver.h"
 
 namespace {
 
@@ -65,7 +66,22 @@ int main(int argc, char** argv) {
     return kExitNoPlayer;
   }
 
-  const strob::TRunResult run = strob::RunPlayer(strob::PlayerArguments(player, playlist));
+  // The client's playlist names the receiver's playlist URL. Played at once after a zap, that
+  // would give a stream the receiver cannot fill yet: the launcher waits for the stream itself.
+  std::string target = playlist;
+  bool audioOnly = false;
+  if (strob::IsReceiverUrl(check.Entries.front())) {
+    const strob::TResolution resolution = strob::ResolveStream(check.Entries.front());
+    if (resolution.Resolved) {
+      target = resolution.StreamUrl;
+      audioOnly = resolution.AudioOnly;
+    } else {
+      std::fprintf(stderr, "strob: %s; the player gets the playlist as it is\n",
+                   resolution.Problem.c_str());
+    }
+  }
+
+  const strob::TRunResult run = strob::RunPlayer(strob::PlayerArguments(player, target, audioOnly));
   if (!run.Started) {
     std::fprintf(stderr, "strob: cannot start the player \"%s\": %s\n", player.Program.c_str(),
                  run.Error.c_str());

@@ -59,7 +59,8 @@ class TReceiverState {
   TZapPosition Position() const;
   void SetPosition(const TZapPosition& position);
 
-  // How long after a zap the PIDs stay unknown. Zero by default.
+  // How long after a zap the PIDs stay unknown. Zero until set (the simulator sets its own
+  // default).
   void SetPidDelay(std::chrono::milliseconds delay);
 
   // Called on every web zap and every playlist request to end the open streams.

@@ -31,7 +31,7 @@ Receiver:
   --no-auth                web interface without authentication
   --channels FILE          channel list (see README.md); default: the built-in list
   --print-channels         print the built-in channel list and exit
-  --pid-delay MS           PIDs stay unknown (ffffffff) this long after a zap (default 0)
+  --pid-delay MS           PIDs stay unknown (ffffffff) this long after a zap (default 1000)
 
 Installer download:
   --download-path PATH     path served (default /pub/videolan/vlc/0.8.6b/win32/vlc-0.8.6b-win32.exe)

@@ -14,10 +14,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tools/simulator/Simulator.h"
 
 namespace {
 
@@ -49,7 +52,9 @@ class LauncherProgramTest : public ::testing::Test {
     ASSERT_EQ(::mkdir(fBin.c_str(), 0755), 0);
     fRecord = fRoot + "/record";
     fPlaylist = fRoot + "/lst.m3u";
-    WriteFile(fPlaylist, "#M3U Files\r\nhttp://root:secret@192.0.2.1/video.m3u\r\n");
+    // Nothing listens there: the launcher cannot resolve the stream and hands the player the
+    // playlist itself.
+    WriteFile(fPlaylist, "#M3U Files\r\nhttp://root:secret@127.0.0.1:1/video.m3u\r\n");
     ResetCase();
   }
 
@@ -229,7 +234,7 @@ TEST_F(LauncherProgramTest, HandsOverAwkwardPlaylistPathsVerbatim) {
       {"relative to the current folder", {"lst.m3u"}, fRoot, fPlaylist},
       {"relative, beginning with a dash", {"-lst.m3u"}, fRoot, fRoot + "/-lst.m3u"},
   };
-  WriteFile(fRoot + "/-lst.m3u", "http://192.0.2.1/video.m3u\n");
+  WriteFile(fRoot + "/-lst.m3u", "http://127.0.0.1:1/video.m3u\n");
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     ::unlink(fRecord.c_str());
@@ -351,6 +356,90 @@ TEST_F(LauncherProgramTest, ReportsWhatKeepsItFromPlaying) {
     EXPECT_NE(fErrors.find(c.expectedMessage), std::string::npos) << fErrors;
     EXPECT_FALSE(ReadRecord().Present) << "a player was started";
   }
+}
+
+// The launcher against the demo receiver, which reports unknown PIDs ("ffffffff") for a while
+// after every zap: the player gets the stream only once its audio is known.
+class LauncherReceiverTest : public LauncherProgramTest {
+ protected:
+  void StartReceiver(std::chrono::milliseconds pidDelay) {
+    sim::TSimulatorConfig config;
+    config.PidDelay = pidDelay;
+    config.EnableDownload = false;
+    fReceiver = std::make_unique<sim::TSimulator>(config);
+    fReceiver->Start();
+    WriteFile(fPlaylist, "#M3U Files\r\nhttp://root:dreambox@127.0.0.1:" +
+                             std::to_string(fReceiver->WebPort()) + "/video.m3u\r\n");
+    AddFake("mpv");
+  }
+
+  // Zaps as the receiver's page does; the playlist then names unknown PIDs.
+  void Zap(const std::string& name) {
+    const sim::TChannelList& channels = fReceiver->State().Channels();
+    for (std::size_t i = 0; i < channels.Services.size(); ++i) {
+      if (channels.Services[i].Name == name) {
+        fReceiver->State().Zap(static_cast<int>(i));
+        return;
+      }
+    }
+    FAIL() << "no service " << name;
+  }
+
+  std::string PlaylistUrl() const { return fReceiver->Web().PlaylistUrl(); }
+
+  std::unique_ptr<sim::TSimulator> fReceiver;
+};
+
+TEST_F(LauncherReceiverTest, WaitsUntilTheReceiverKnowsTheChannelsStreams) {
+  const std::vector<std::string> mpvOptions = {"--no-terminal", "--force-window=immediate",
+                                               "--ytdl=no"};
+  struct TCase {
+    const char* name;
+    std::string service;
+    std::string knownUrlEnd;  // the stream URL's PIDs once they are known
+    bool audioOnly;
+  };
+  const std::vector<TCase> cases = {
+      {"a TV service", "ZDF", "/0,0065,006e,0078,0079", false},
+      // A radio service's video PID stays unknown: the stream carries its audio alone.
+      {"a radio service", "Bayern 3", "/0,006e,00c1", true},
+  };
+  StartReceiver(std::chrono::milliseconds(800));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::unlink(fRecord.c_str());
+    Zap(c.service);
+    ASSERT_NE(PlaylistUrl().find("/0,ffffffff,ffffffff"), std::string::npos);
+    EXPECT_EQ(Run({fPlaylist}), 0) << fErrors;
+    const TRecord record = ReadRecord();
+    ASSERT_TRUE(record.Present) << fErrors;
+    std::vector<std::string> expected{fBin + "/mpv"};
+    expected.insert(expected.end(), mpvOptions.begin(), mpvOptions.end());
+    if (c.audioOnly)
+      expected.push_back("--no-video");
+    expected.push_back("--");
+    expected.push_back("http://127.0.0.1:" + std::to_string(fReceiver->StreamPort()) +
+                       c.knownUrlEnd);
+    EXPECT_EQ(record.Arguments, expected);
+  }
+}
+
+// A receiver that never learns the PIDs: after five seconds the player gets the playlist as it
+// is, as it would without the launcher's wait.
+TEST_F(LauncherReceiverTest, GivesUpAfterFiveSecondsAndPlaysThePlaylist) {
+  StartReceiver(std::chrono::hours(1));
+  Zap("ZDF");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Run({fPlaylist}), 0) << fErrors;
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::milliseconds(4900));
+  EXPECT_LT(waited, std::chrono::seconds(30));
+  const TRecord record = ReadRecord();
+  ASSERT_TRUE(record.Present) << fErrors;
+  EXPECT_EQ(record.Arguments.back(), fPlaylist);
+  EXPECT_NE(fErrors.find("strob: the receiver did not know the channel's audio streams within 5 s"),
+            std::string::npos)
+      << fErrors;
 }
 
 }  // namespace

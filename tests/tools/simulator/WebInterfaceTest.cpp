@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "tests/tools/simulator/RawClient.h"
 #include "tools/simulator/Simulator.h"
@@ -33,7 +35,14 @@ class WebInterfaceTest : public ::testing::Test {
   uint16_t Port() const { return fSim.WebPort(); }
   std::string Current() { return BodyOf(Get(Port(), "/channels/getcurrent", kRootDreambox)); }
 
-  sim::TSimulator fSim;
+  // The pages are read right after zaps: the PIDs are known at once unless a test says not.
+  static sim::TSimulatorConfig ImmediatePids() {
+    sim::TSimulatorConfig config;
+    config.PidDelay = std::chrono::milliseconds(0);
+    return config;
+  }
+
+  sim::TSimulator fSim{ImmediatePids()};
 };
 
 TEST_F(WebInterfaceTest, RefusedCredentialsGetTheExact401) {
@@ -125,6 +134,28 @@ TEST_F(WebInterfaceTest, PlaylistMarksUnknownPidsAfterAZapAndForRadio) {
   EXPECT_EQ(Current(), "Bayern 3");
   // Radio: no video PID, and the PCR on the audio PID is not repeated.
   EXPECT_EQ(BodyOf(Get(Port(), "/video.m3u", kRootDreambox)), prefix + "/0,006e,ffffffff,00c1");
+}
+
+// Out of the box the simulator behaves like a receiver after a zap: the PIDs are unknown for
+// about a second, then the playlist names them.
+TEST(WebInterfaceDefaultsTest, PidsBecomeKnownAboutASecondAfterAZap) {
+  sim::TSimulator simulator;
+  simulator.Start();
+  const auto zapped = std::chrono::steady_clock::now();
+  ASSERT_TRUE(simulator.State().ZapToReference("1:0:1:6d66:437:1:c00000:0:0:0:"));
+  const std::string prefix = "http://127.0.0.1:" + std::to_string(simulator.StreamPort());
+  EXPECT_EQ(BodyOf(Get(simulator.WebPort(), "/video.m3u", kRootDreambox)),
+            prefix + "/0,ffffffff,ffffffff");
+  std::string playlist;
+  const auto deadline = zapped + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    playlist = BodyOf(Get(simulator.WebPort(), "/video.m3u", kRootDreambox));
+    if (playlist.find("ffffffff") == std::string::npos)
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(playlist, prefix + "/0,0065,006e,0078,0079");
+  EXPECT_GE(std::chrono::steady_clock::now() - zapped, std::chrono::milliseconds(900));
 }
 
 TEST_F(WebInterfaceTest, ZapPageIsFilledByScriptAndZapsThroughZapTo) {
