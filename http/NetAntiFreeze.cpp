@@ -1,6 +1,7 @@
 #include "http/NetAntiFreeze.h"
 
 #include "http/NetApplicationPump.h"
+#include "http/NetExceptions.h"
 
 namespace {
 
@@ -43,6 +44,9 @@ void TNetAntiFreezeBase::DoProcess(bool idle, bool override) {
     return;
   if (idle || !gCurrent->OnlyWhenIdle || override)
     gCurrent->Process();
+  // A handler that ran in Process may have taken the pump away.
+  if (gPump != nullptr && gPump->Terminated())
+    throw ENetRequestAbandoned(kTextRequestAbandoned);
 }
 
 void TNetAntiFreeze::Process() {

@@ -143,8 +143,17 @@ class TNetCustomHTTP : public TNetTCPClient {
   // Whether the connection stays open after the last answer.
   bool KeepAlive();
 
+ protected:
+  // Ends a request that a newer one on this client superseded while it waited.
+  void AfterAntiFreeze() override;
+
  private:
   enum class TOutcome { Done, Repeat, AuthRetry, Undefined };
+  // One running request; they nest when a handler that runs inside a wait starts another.
+  struct TActiveRequest {
+    TActiveRequest* Outer = nullptr;
+    bool Superseded = false;
+  };
 
   void DoRequest(const std::string& method, const std::string& url, TStream* source,
                  TStream* response);
@@ -170,6 +179,8 @@ class TNetCustomHTTP : public TNetTCPClient {
   int fRedirectCount = 0;
   // Set when an answer's framing could not be followed: the connection is not reused.
   bool fFramingLost = false;
+  // The innermost running request, none outside Get.
+  TActiveRequest* fActiveRequest = nullptr;
 };
 
 // The client as the form data publishes it: the request settings as "Request.<name>", the
