@@ -188,7 +188,11 @@ TEST_F(ReceiverConnectionTest, OverlappingCompletionsShowTheNewestReplyWithoutAB
     TearDown();
     SetUp();
     TReceiverSession& s = Start();
-    s.Simulator().SetFaults(sim::TListener::Web, c.faults);
+    // The page loads slowly but whole; the faults meet the current-channel requests.
+    s.Simulator().SetFaults(sim::TListener::Web, {.DelayMs = 600});
+    s.BeforeCompletion = [&](const std::string&, bool) {
+      s.Simulator().SetFaults(sim::TListener::Web, c.faults);
+    };
     s.Connect(s.Address(), kPassword);
     // The zap page's hidden frame completes first; the page's own completion comes while the
     // frame's request waits.
