@@ -469,7 +469,11 @@ TEST_F(ReceiverConnectionTest, AReceiverThatNeverAnswersLeavesTheWindowResponsiv
     EXPECT_TRUE(c.failed) << c.url;
     EXPECT_EQ(c.caption, kLibraryCaption);
   }
-  EXPECT_EQ(TReceiverSession::MessageBoxes().size(), s.Completions().size());
+  // The page's completion came inside the frame's wait and superseded its request: only the
+  // newest request reports that the receiver went away.
+  ASSERT_EQ(s.Completions().size(), 2u);
+  EXPECT_EQ(s.Completions()[0].depth, 2);
+  EXPECT_EQ(TReceiverSession::MessageBoxes().size(), 1u);
   ASSERT_TRUE(s.WaitForPlayerStarts(s.Completions().size()));
 }
 
