@@ -573,8 +573,8 @@ TEST_F(ReceiverConnectionTest, ClosingTheMainWindowWhileARequestWaitsEndsTheProg
     ::waitpid(pid, &status, 0);
   }
   // The child has ended: the rest of its report is there, up to the end of the pipe.
-  ReadUntil(pipeFds[0], report, "saved=",
-            std::chrono::steady_clock::now() + std::chrono::seconds(2));
+  ReadUntil(pipeFds[0], report,
+            "saved=", std::chrono::steady_clock::now() + std::chrono::seconds(2));
   ::close(pipeFds[0]);
   ASSERT_TRUE(closing) << "the request never waited: " << report;
   ASSERT_TRUE(ended) << "the program still ran a second after its main window was closed";

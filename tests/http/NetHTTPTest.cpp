@@ -371,9 +371,9 @@ TEST(TNetHTTPTest, SchemesAndPorts) {
   // A "/" in the password ends the authority: the text before ":" becomes the host and the
   // rest the port, which is no number. The error, shown to the user, does not repeat it.
   TNetHTTP third;
-  const std::string message =
-      Raised<EConvertError>([&] { third.Get("http://root:Qx7/ss@127.0.0.1/channels/getcurrent"); })
-          .Message();
+  const std::string message = Raised<EConvertError>([&] {
+                                third.Get("http://root:Qx7/ss@127.0.0.1/channels/getcurrent");
+                              }).Message();
   EXPECT_EQ(message.find("Qx7"), std::string::npos) << message;
   EXPECT_EQ(third.URL().Host, "root");
 }

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <future>
@@ -281,13 +280,13 @@ TEST(TNetTCPConnectionTest, ARequestWaitingWhenTheLoopEndsIsAbandoned) {
 // ENetRequestSuperseded when its wait resumes, without touching the connection again. The
 // client serves later requests as usual.
 TEST(TNetTCPConnectionTest, ANestedRequestOnTheSameClientSupersedesTheWaitingOne) {
-  // The receiver, slow once: its first connection is read and never answered (until the client
-  // closes it), every later one is answered at once. It serves one connection after the other.
-  std::atomic<int> served{0};
-  TScriptedServer receiver([&](TScriptedConnection& connection) {
-    if (connection.ReadRequest().empty())
+  // The receiver: "/slow" is read and never answered (until the client closes the connection),
+  // anything else is answered at once. It serves one connection after the other.
+  TScriptedServer receiver([](TScriptedConnection& connection) {
+    const std::string head = connection.ReadRequest();
+    if (head.empty())
       return;
-    if (served++ == 0) {
+    if (head.rfind("GET /slow ", 0) == 0) {
       connection.WaitForPeerClose();
       return;
     }
@@ -297,21 +296,26 @@ TEST(TNetTCPConnectionTest, ANestedRequestOnTheSameClientSupersedesTheWaitingOne
   struct TCase {
     const char* name;
     std::string outerUrl;
+    bool reachesTheServer;  // the nested request starts once the outer one has been read
   };
   const TCase cases[] = {
-      {"waiting for the answer", receiver.Url("/channels/getcurrent")},
+      {"waiting for the answer", receiver.Url("/slow"), true},
       {"waiting for the connect",
-       "http://127.0.0.1:" + std::to_string(unanswered.Port()) + "/channels/getcurrent"},
+       "http://127.0.0.1:" + std::to_string(unanswered.Port()) + "/channels/getcurrent", false},
   };
   for (const TCase& c : cases) {
     TFakePump pump(10ms);
     TNetAntiFreeze antiFreeze;
     antiFreeze.IdleTimeOut = 10;
     TNetHTTP http;
+    const size_t requestsBefore = receiver.Requests().size();
+    bool nestedRan = false;
     std::string nested;
     pump.OnTimer = [&](int tick) {
-      if (tick != 3)
+      if (nestedRan || tick < 3 ||
+          (c.reachesTheServer && receiver.Requests().size() == requestsBefore))
         return;
+      nestedRan = true;
       try {
         nested = http.Get(receiver.Url("/channels/getcurrent"));
       } catch (const std::exception& e) {
