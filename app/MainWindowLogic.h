@@ -68,7 +68,9 @@ class TMainWindowLogic {
   // web1DocumentComplete: restarts the player, repaints the status label, fetches the current
   // channel with get (the main window's HTTP client, given the receiver's "/channels/getcurrent"
   // URL) and shows two blanks + the reply as the label's caption. An error of get escapes: the
-  // label keeps its caption and the started player keeps running.
+  // label keeps its caption and the started player keeps running. A request that a nested
+  // completion's request superseded, or that the closing of the program abandoned, escapes as a
+  // silent EAbort, which the browser control does not report.
   using THttpGet = std::function<std::string(const std::string& url)>;
   void DocumentComplete(std::uintptr_t owner, const THttpGet& get);
 

@@ -21,3 +21,8 @@ P1_DECLARE_EXCEPTION(ERegistryException, Exception);
 P1_DECLARE_EXCEPTION(EStringListError, Exception);
 P1_DECLARE_EXCEPTION(EThread, Exception);
 P1_DECLARE_EXCEPTION(EParserError, Exception);
+
+// The silent exception: it ends what is running, and the application's report passes it over
+// (no message box, no OnException). Raised where work is given up on purpose, not where it
+// failed.
+P1_DECLARE_EXCEPTION(EAbort, Exception);

@@ -1,5 +1,6 @@
 #include "framework/TWebBrowser.h"
 
+#include "framework/Exceptions.h"
 #include "framework/FormReader.h"
 #include "platform/browser/BrowserView.h"
 
@@ -19,11 +20,13 @@ struct TAncestorHook {
   }
 };
 
-// Runs a handler of the control's events; what escapes goes to the framework's report.
+// Runs a handler of the control's events; what escapes goes to the framework's report, except
+// the silent EAbort (a handler whose work was given up on purpose ends without a message).
 template <typename Fn>
 void Dispatch(Fn&& fn) {
   try {
     fn();
+  } catch (const EAbort&) {
   } catch (...) {
     HandleMessageException(std::current_exception());
   }

@@ -2,6 +2,7 @@
 
 #include "http/NetApplicationPump.h"
 #include "http/NetWaitIndicator.h"
+#include "http/NetExceptions.h"
 
 namespace {
 
@@ -45,6 +46,9 @@ void TNetAntiFreezeBase::DoProcess(bool idle, bool override) {
   TNetWaitIndicator::Tick();
   if (idle || !gCurrent->OnlyWhenIdle || override)
     gCurrent->Process();
+  // A handler that ran in Process may have taken the pump away.
+  if (gPump != nullptr && gPump->Terminated())
+    throw ENetRequestAbandoned(kTextRequestAbandoned);
 }
 
 void TNetAntiFreeze::Process() {

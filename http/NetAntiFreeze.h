@@ -16,6 +16,9 @@ class TNetMessagePump {
   virtual void HandleMessage() = 0;
   // True on the thread that runs the message loop.
   virtual bool IsMainThread() = 0;
+  // True once the message loop has been told to end (the program is closing): a request that
+  // waits is then given up.
+  virtual bool Terminated() { return false; }
 };
 
 // Installs the pump (nullptr removes it). Not owned.
@@ -42,7 +45,9 @@ class TNetAntiFreezeBase : public TComponent {
   // A current anti-freeze exists, it is active, and the caller runs on the main thread.
   static bool ShouldUse();
   // Runs the current anti-freeze's Process when it applies and (idle, or not OnlyWhenIdle, or
-  // override).
+  // override). When it applies and the message loop has been told to end, raises
+  // ENetRequestAbandoned: the client calls it only from its waits, and nothing waits for their
+  // results any more.
   static void DoProcess(bool idle = true, bool override = false);
 };
 

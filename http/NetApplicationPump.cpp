@@ -27,6 +27,7 @@ class TApplicationPump : public TNetMessagePump {
       fApplication.HandleMessage();
   }
   bool IsMainThread() override { return std::this_thread::get_id() == fMainThread; }
+  bool Terminated() override { return fApplication.Terminated(); }
 
  private:
   TApplication& fApplication;

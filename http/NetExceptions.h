@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "framework/Exceptions.h"
 #include "platform/Exception.h"
 
 P1_DECLARE_EXCEPTION(ENetException, Exception);
@@ -51,6 +52,14 @@ class ENetHTTPProtocolException : public ENetException {
   std::string fErrorMessage;
 };
 
+// The two ends of a request that are not failures, and so are silent (EAbort, not
+// ENetException): nothing went wrong, nothing is reported.
+// The program's message loop was told to end while the request waited: the request is given up.
+P1_DECLARE_EXCEPTION(ENetRequestAbandoned, EAbort);
+// A handler that ran inside the request's wait started a further request on the same client: the
+// newer request took the connection and the response over, and the older one ends.
+P1_DECLARE_EXCEPTION(ENetRequestSuperseded, EAbort);
+
 // Fixed texts of the client.
 inline constexpr const char* kTextAlreadyConnected = "Already connected.";
 inline constexpr const char* kTextConnectTimedOut = "Connect timed out.";
@@ -64,3 +73,5 @@ inline constexpr const char* kTextInvalidSocket = "Cannot allocate socket.";
 inline constexpr const char* kTextStackInitializationFailed = "Winsock Initialization Error.";
 inline constexpr const char* kTextIOHandlerPropInvalid = "IOHandler value is not valid";
 inline constexpr const char* kTextUndefinedSituation = "Undefined situation";
+inline constexpr const char* kTextRequestAbandoned = "Request abandoned: the program is ending.";
+inline constexpr const char* kTextRequestSuperseded = "Request superseded by a newer one.";

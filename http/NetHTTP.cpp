@@ -259,6 +259,25 @@ bool TNetCustomHTTP::KeepAlive() {
 void TNetCustomHTTP::DoRequest(const std::string& method, const std::string& url, TStream* source,
                                TStream* response) {
   const TNetWaitIndicator waiting;
+  // Requests of this client that run now, innermost first: a handler that runs inside a
+  // request's wait may start another one on this same client.
+  TActiveRequest self{fActiveRequest};
+  if (fActiveRequest != nullptr) {
+    // The newer request takes the client over. The connection is in the middle of the waiting
+    // request's answer, which would also be older than this one's: it is closed, and every
+    // request waiting around this one ends without a result when its wait resumes.
+    for (TActiveRequest* outer = fActiveRequest; outer != nullptr; outer = outer->Outer)
+      outer->Superseded = true;
+    Disconnect();
+    fFramingLost = false;
+  }
+  fActiveRequest = &self;
+  struct TLeave {
+    TNetCustomHTTP& http;
+    TActiveRequest& request;
+    ~TLeave() { http.fActiveRequest = request.Outer; }
+  } leave{*this, self};
+
   const std::int64_t start = response->Position();
   fAuthRetries = 0;
   fAuthProxyRetries = 0;
@@ -312,19 +331,40 @@ void TNetCustomHTTP::DoRequest(const std::string& method, const std::string& url
           throw ENetException(kTextUndefinedSituation);
       }
     }
+  } catch (const ENetRequestAbandoned&) {
+    // The answer was not read to its end: the connection cannot carry another one.
+    if (!self.Superseded) {
+      fFramingLost = true;
+      finish();
+    }
+    throw;
   } catch (const ENetHTTPProtocolException&) {
+    // Whatever ended a superseded request, its connection and response are the newer one's.
+    if (self.Superseded)
+      throw ENetRequestSuperseded(kTextRequestSuperseded);
     // Raised after the answer's body was read: the connection is as good as the answer's framing.
     finish();
     throw;
   } catch (...) {
+    if (self.Superseded)
+      throw ENetRequestSuperseded(kTextRequestSuperseded);
     // Any other error can leave an answer unread or half read (an over-long line, a time-out, a
     // body over the limit): what follows on the connection is no longer known to be an answer.
     fFramingLost = true;
     finish();
     throw;
   }
+  // A newer request ran inside a work or status event after this one had its answer: this
+  // answer is the older one, and the connection is the newer request's.
+  if (self.Superseded)
+    throw ENetRequestSuperseded(kTextRequestSuperseded);
   finish();
   fRedirectCount = 0;
+}
+
+void TNetCustomHTTP::AfterAntiFreeze() {
+  if (fActiveRequest != nullptr && fActiveRequest->Superseded)
+    throw ENetRequestSuperseded(kTextRequestSuperseded);
 }
 
 void TNetCustomHTTP::PrepareRequest() {
@@ -368,7 +408,9 @@ void TNetCustomHTTP::PrepareRequest() {
 void TNetCustomHTTP::ConnectToHost() {
   std::int64_t port = 0;
   if (!NetParseDecimal(fURL.Port, port) || port < 0 || port > 65535) {
-    throw EConvertError("'" + fURL.Port + "' is not a valid integer value");
+    // The text is not repeated: when a password holds "/" or "@", what is taken for the port is
+    // a piece of the password, and an error text is shown to whoever looks at the screen.
+    throw EConvertError("The port of the URL is not a valid integer value");
   }
   if (!NetSameText(fURL.Host, Host) || port != Port) {
     if (Connected())
@@ -604,6 +646,9 @@ void TNetCustomHTTP::DiscardBody() {
   TNullStream sink;
   try {
     ReadResult(sink, false);
+  } catch (const EAbort&) {
+    ReadTimeout = previousTimeout;
+    throw;
   } catch (const Exception&) {
     // The rest of that body may still arrive: the connection cannot carry another answer.
     fFramingLost = true;

@@ -149,8 +149,17 @@ class TNetCustomHTTP : public TNetTCPClient {
   // Whether the connection stays open after the last answer.
   bool KeepAlive();
 
+ protected:
+  // Ends a request that a newer one on this client superseded while it waited.
+  void AfterAntiFreeze() override;
+
  private:
   enum class TOutcome { Done, Repeat, AuthRetry, Undefined };
+  // One running request; they nest when a handler that runs inside a wait starts another.
+  struct TActiveRequest {
+    TActiveRequest* Outer = nullptr;
+    bool Superseded = false;
+  };
 
   void DoRequest(const std::string& method, const std::string& url, TStream* source,
                  TStream* response);
@@ -190,6 +199,8 @@ class TNetCustomHTTP : public TNetTCPClient {
     std::string Password;
     std::unique_ptr<TNetAuthentication> Authentication;
   } fWithheld;
+  // The innermost running request, none outside Get.
+  TActiveRequest* fActiveRequest = nullptr;
 };
 
 // The client as the form data publishes it: the request settings as "Request.<name>", the

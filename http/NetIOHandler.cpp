@@ -98,6 +98,12 @@ int ConnectAndWait(int fd, const sockaddr_in& address, int stopFd, bool& stopped
 
 }  // namespace
 
+void TNetIOHandler::AntiFreezeStep(bool idle) {
+  TNetAntiFreezeBase::DoProcess(idle);
+  if (OnAntiFreezeDone)
+    OnAntiFreezeDone();
+}
+
 TNetIOHandlerSocket::~TNetIOHandlerSocket() {
   Close();
 }
@@ -159,15 +165,23 @@ void TNetIOHandlerSocket::ThreadedConnect(std::uint32_t address, int port, int t
   const int stopFd = ::eventfd(0, EFD_CLOEXEC);
   if (stopFd < 0)
     TNetStack::RaiseSocketError(TNetStack::ErrnoToWsa(errno));
+  // The connect thread works on its own descriptor of the socket. A handler that runs during the
+  // wait may close the transport's descriptor and open a new socket, which can get the same
+  // number: the thread must never reach that one.
+  const int fd = ::fcntl(fBinding.Handle, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) {
+    const int error = errno;
+    ::close(stopFd);
+    TNetStack::RaiseSocketError(TNetStack::ErrnoToWsa(error));
+  }
 
   std::mutex mutex;
   std::condition_variable finishedSignal;
   bool finished = false;
   std::string errorMessage;
-  const int fd = fBinding.Handle;
   const sockaddr_in peer = MakeAddress(address, port);
 
-  // The connect thread touches nothing but the socket, the stop signal and the shared record.
+  // The connect thread touches nothing but its descriptor, the stop signal and the shared record.
   std::thread connectThread([&, fd, stopFd, peer] {
     bool stopped = false;
     const int error = ConnectAndWait(fd, peer, stopFd, stopped);
@@ -187,39 +201,53 @@ void TNetIOHandlerSocket::ThreadedConnect(std::uint32_t address, int port, int t
     finishedSignal.wait_for(lock, std::chrono::milliseconds(ms), [&] { return finished; });
     return finished;
   };
-
-  int slice = ConnectSlice;
-  if (TNetAntiFreezeBase::ShouldUse()) {
-    slice = std::min(slice, std::max(TNetAntiFreezeBase::Current()->IdleTimeOut, 1));
-  }
-  long long remaining = timeout == kNetInfinite ? slice + 1 : timeout;
-  while (remaining > slice) {
-    if (waitSlice(slice)) {
-      remaining = 0;
-      break;
+  // Ends the thread (a finished one ignores the signal) and releases what it used. Returns
+  // whether the connect had finished.
+  auto stopThread = [&] {
+    bool done;
+    {
+      std::lock_guard lock(mutex);
+      done = finished;
     }
-    TNetAntiFreezeBase::DoProcess(true);
-    if (timeout == kNetInfinite) {
-      remaining = slice + 1;
-    } else {
-      remaining -= slice;
+    if (!done) {
+      const std::uint64_t one = 1;
+      [[maybe_unused]] const ssize_t written = ::write(stopFd, &one, sizeof one);
     }
-  }
-  if (remaining > 0)
-    waitSlice(static_cast<int>(remaining));
+    connectThread.join();
+    ::close(stopFd);
+    ::close(fd);
+    return done;
+  };
 
-  bool done;
-  {
-    std::lock_guard lock(mutex);
-    done = finished;
+  try {
+    int slice = ConnectSlice;
+    if (TNetAntiFreezeBase::ShouldUse()) {
+      slice = std::min(slice, std::max(TNetAntiFreezeBase::Current()->IdleTimeOut, 1));
+    }
+    long long remaining = timeout == kNetInfinite ? slice + 1 : timeout;
+    while (remaining > slice) {
+      if (waitSlice(slice)) {
+        remaining = 0;
+        break;
+      }
+      AntiFreezeStep(true);
+      if (timeout == kNetInfinite) {
+        remaining = slice + 1;
+      } else {
+        remaining -= slice;
+      }
+    }
+    if (remaining > 0)
+      waitSlice(static_cast<int>(remaining));
+  } catch (...) {
+    // The wait was given up (the program is ending, or a newer request took the transport
+    // over): the thread ends, and the binding, which may be the newer request's by now, is left
+    // to whoever owns it.
+    stopThread();
+    throw;
   }
-  if (!done) {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = ::write(stopFd, &one, sizeof one);
-  }
-  connectThread.join();
-  ::close(stopFd);
-  if (!done) {
+
+  if (!stopThread()) {
     Close();
     throw ENetConnectTimeout(kTextConnectTimedOut);
   }

@@ -27,6 +27,9 @@ class TNetIOHandler {
   virtual ~TNetIOHandler() = default;
 
   std::function<void(TNetStatus status, const std::string& argument)> OnStatus;
+  // Runs after every anti-freeze step of this transport's own waits (the threaded connect): the
+  // connection that owns the transport checks there what the handlers that ran have changed.
+  std::function<void()> OnAntiFreezeDone;
 
   // Starts a fresh connection record (no socket yet).
   virtual void Open() = 0;
@@ -53,6 +56,8 @@ class TNetIOHandler {
     if (OnStatus)
       OnStatus(status, argument);
   }
+  // One anti-freeze step of a wait, then OnAntiFreezeDone. Either may raise.
+  void AntiFreezeStep(bool idle);
 };
 
 // One socket and what is known about its two ends.

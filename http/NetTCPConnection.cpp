@@ -46,6 +46,7 @@ void TNetTCPConnection::PrepareTransport() {
   fHandler->OnStatus = [this](TNetStatus status, const std::string& argument) {
     DoStatus(status, argument);
   };
+  fHandler->OnAntiFreezeDone = [this] { AfterAntiFreeze(); };
   fHandler->Open();
   ClearInputBuffer();
   fClosedGracefully = false;
@@ -99,8 +100,13 @@ bool TNetTCPConnection::WaitOnce(int timeout) {
     throw ENetConnClosedGracefully(kTextConnClosedGracefully);
   }
   const bool readable = fHandler->Readable(timeout);
-  TNetAntiFreezeBase::DoProcess(!readable);
+  AntiFreezeStep(!readable);
   return readable;
+}
+
+void TNetTCPConnection::AntiFreezeStep(bool idle) {
+  TNetAntiFreezeBase::DoProcess(idle);
+  AfterAntiFreeze();
 }
 
 bool TNetTCPConnection::Readable(int timeout) {
@@ -419,7 +425,7 @@ void TNetTCPConnection::SendBytes(const char* data, std::size_t size) {
         static_cast<int>(std::min<std::size_t>(size, std::numeric_limits<int>::max()));
     int error = 0;
     const int sent = fHandler->Send(data, chunk, error);
-    TNetAntiFreezeBase::DoProcess(false);
+    AntiFreezeStep(false);
     if (sent < 0) {
       if (error == kWsaEshutdown || error == kWsaEconnaborted || error == kWsaEconnreset) {
         CloseSocket();
@@ -442,6 +448,9 @@ void TNetTCPClient::Connect(int timeout) {
     DoStatus(hsConnected);
     if (OnConnected)
       OnConnected(this);
+  } catch (const ENetRequestSuperseded&) {
+    // The transport is the newer request's now: its socket is not this connect's to close.
+    throw;
   } catch (...) {
     CloseSocket();
     throw;

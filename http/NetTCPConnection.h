@@ -80,6 +80,10 @@ class TNetTCPConnection : public TNetComponent {
 
  protected:
   void DoStatus(TNetStatus status, const std::string& argument = {});
+  // Runs after every anti-freeze step of a wait. Handlers run inside the step, and one of them
+  // may have started a further request on this connection; a client that keeps track of its
+  // requests raises here to end the waiting one before it touches the connection again.
+  virtual void AfterAntiFreeze() {}
   // Steps of a connect shared with the client: a transport, opened, empty buffers.
   void PrepareTransport();
   void CloseSocket();
@@ -93,6 +97,8 @@ class TNetTCPConnection : public TNetComponent {
 
  private:
   bool WaitOnce(int timeout);
+  // One anti-freeze step of a wait, then AfterAntiFreeze.
+  void AntiFreezeStep(bool idle);
   // ReadFromStack receiving into `target` (up to `size` bytes) instead of the input buffer.
   int Receive(bool raiseIfDisconnected, int timeout, bool raiseOnTimeout, char* target, int size);
   // Reads blocks straight into a memory stream while nothing is buffered; returns the bytes

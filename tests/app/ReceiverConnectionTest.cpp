@@ -1,14 +1,22 @@
 // The receiver connection end to end on the headless screen: the connect button, the playlist,
 // the zap page in the receiver browser, and for every completed document the player restart
 // and the current channel in the label, against the receiver simulator.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "app/PlayerControl.h"
 #include "app/TForm2.h"
@@ -199,7 +207,62 @@ TEST_F(ReceiverConnectionTest, APageWithFramesRestartsThePlayerOncePerFrame) {
   EXPECT_EQ(s.PlayerStarts().size(), expected);
 }
 
-TEST_F(ReceiverConnectionTest, CompletionsDeliveredWhileARequestWaitsRunNestedOnTheSameClient) {
+// A slow receiver: the completions of a page overlap, each delivered inside the wait of the
+// request before it, and each nested request on the main window's client supersedes the one it
+// runs inside. Only the newest reply reaches the label; the superseded completions end without a
+// message; an error that the receiver causes is still reported, once.
+TEST_F(ReceiverConnectionTest, OverlappingCompletionsShowTheNewestReplyWithoutABox) {
+  struct Case {
+    const char* name;
+    sim::TFaults faults;
+    std::vector<std::string> boxes;
+  };
+  const Case cases[] = {
+      {"slow", {.DelayMs = 600}, {}},
+      {"slow, closing mid-answer",
+       {.DelayMs = 600, .CloseMidBody = true},
+       {"Connection Closed Gracefully."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    TReceiverSession& s = Start();
+    // The page loads slowly but whole; the faults meet the current-channel requests.
+    s.Simulator().SetFaults(sim::TListener::Web, {.DelayMs = 600});
+    s.BeforeCompletion = [&](const std::string&, bool) {
+      s.Simulator().SetFaults(sim::TListener::Web, c.faults);
+    };
+    s.Connect(s.Address(), kPassword);
+    // The zap page's hidden frame completes first; the page's own completion comes while the
+    // frame's request waits.
+    ASSERT_TRUE(WaitForCompletions(2, 30000));
+    Settle();
+    ASSERT_EQ(s.Completions().size(), 2u);
+    const auto& inner = s.Completions()[0];
+    const auto& outer = s.Completions()[1];
+    EXPECT_TRUE(inner.isPage);
+    EXPECT_EQ(inner.depth, 2);
+    EXPECT_FALSE(outer.isPage);
+    EXPECT_EQ(outer.depth, 1);
+    // The superseded request ended its handler before the label was set: one update at most.
+    EXPECT_TRUE(outer.failed);
+    EXPECT_EQ(outer.caption, inner.caption);
+    EXPECT_EQ(TReceiverSession::MessageBoxes(), c.boxes);
+    if (c.boxes.empty()) {
+      EXPECT_FALSE(inner.failed);
+      EXPECT_EQ(s.StatusCaption(), "  " + CurrentName());
+    } else {
+      EXPECT_TRUE(inner.failed);
+      EXPECT_EQ(s.StatusCaption(), kLibraryCaption);
+    }
+    // Each completion still restarted the player.
+    ASSERT_TRUE(s.WaitForPlayerStarts(2));
+    EXPECT_EQ(s.Terminations().size(), 2u);
+  }
+}
+
+TEST_F(ReceiverConnectionTest, ManyNestedCompletionsEndQuietlyAroundTheNewest) {
   TReceiverSession& s = Start();
   s.Connect(s.Address(), kPassword);
   ASSERT_TRUE(WaitForCompletions(2));
@@ -217,21 +280,16 @@ TEST_F(ReceiverConnectionTest, CompletionsDeliveredWhileARequestWaitsRunNestedOn
     deepest = std::max(deepest, s.Completions()[i].depth);
   EXPECT_GT(deepest, 1) << "no completion ran nested inside a waiting request";
 
-  // The innermost handler ends first and shows the channel. Its request shared the client's
-  // connection with the requests waiting around it, which the server closed after answering:
-  // those end with the client's error, each reported in a box, and the label keeps the
-  // innermost reply.
-  size_t failures = 0;
-  for (const auto& c : s.Completions()) {
+  // The innermost handler ends first and shows the channel; the handlers waiting around it were
+  // superseded and end without touching the label and without a message.
+  for (size_t i = 2; i < expected; ++i) {
+    const auto& c = s.Completions()[i];
     EXPECT_EQ(c.caption, "  " + CurrentName()) << c.url;
     if (c.depth == deepest) {
       EXPECT_FALSE(c.failed) << c.url;
     }
-    failures += c.failed;
   }
-  ASSERT_EQ(TReceiverSession::MessageBoxes().size(), failures);
-  for (const std::string& box : TReceiverSession::MessageBoxes())
-    EXPECT_EQ(box, "Connection Closed Gracefully.");
+  EXPECT_TRUE(TReceiverSession::MessageBoxes().empty());
   ASSERT_TRUE(s.WaitForPlayerStarts(expected));
   EXPECT_EQ(s.PlayerStarts().size(), expected);
 }
@@ -308,6 +366,42 @@ TEST_F(ReceiverConnectionTest, APasswordWithSeparatorsIsPlacedIntoEveryUrlUnchan
     EXPECT_TRUE(c.failed) << c.url;
   EXPECT_EQ(s.StatusCaption(), kLibraryCaption);
   EXPECT_EQ(TReceiverSession::MessageBoxes().size(), s.Completions().size());
+}
+
+// Passwords that the URLs' rules split in the wrong place: whatever fails then, no message box
+// and no label shows any piece of the password, while the playlist and the browser still get
+// the password as it stands.
+TEST_F(ReceiverConnectionTest, NoMessageOrLabelShowsAPieceOfThePassword) {
+  struct Case {
+    const char* password;
+    std::vector<std::string> pieces;  // what the separators cut the password into
+  };
+  const Case cases[] = {
+      {"Pw1x/Zq9y", {"Pw1x", "Zq9y"}},
+      {"Pw1x:Zq9y/Kr7w", {"Pw1x", "Zq9y", "Kr7w"}},
+      {"Pw1x@Zq9y:Kr7w/Vb3n", {"Pw1x", "Zq9y", "Kr7w", "Vb3n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.password);
+    TearDown();
+    SetUp();
+    TReceiverSession& s = Start();
+    s.Simulator().SetPassword(c.password);
+    s.Connect(s.Address(), c.password);
+    ASSERT_TRUE(WaitForCompletions(1));
+    Settle();
+    EXPECT_EQ(ReadTextFile(s.PlaylistPath()),
+              "#M3U Files\r\n" + Url(c.password, "/video.m3u") + "\r\n");
+    EXPECT_EQ(s.Navigations(),
+              std::vector<std::string>{Url(c.password, "/body?mode=zap&zapmode=0&zapsubmode=4")});
+    std::vector<std::string> shown = TReceiverSession::MessageBoxes();
+    ASSERT_FALSE(shown.empty()) << "the request cannot reach the receiver: an error is reported";
+    shown.push_back(s.StatusCaption());
+    for (const std::string& text : shown) {
+      for (const std::string& piece : c.pieces)
+        EXPECT_EQ(text.find(piece), std::string::npos) << "\"" << piece << "\" shown in: " << text;
+    }
+  }
 }
 
 TEST_F(ReceiverConnectionTest, AWrongPasswordShowsTheReceiversUnauthorizedPage) {
@@ -415,8 +509,129 @@ TEST_F(ReceiverConnectionTest, AReceiverThatNeverAnswersLeavesTheWindowResponsiv
     EXPECT_TRUE(c.failed) << c.url;
     EXPECT_EQ(c.caption, kLibraryCaption);
   }
-  EXPECT_EQ(TReceiverSession::MessageBoxes().size(), s.Completions().size());
+  // The page's completion came inside the frame's wait and superseded its request: only the
+  // newest request reports that the receiver went away.
+  ASSERT_EQ(s.Completions().size(), 2u);
+  EXPECT_EQ(s.Completions()[0].depth, 2);
+  EXPECT_EQ(TReceiverSession::MessageBoxes().size(), 1u);
   ASSERT_TRUE(s.WaitForPlayerStarts(s.Completions().size()));
+}
+
+// The program in a process of its own, closed while its current-channel request waits for a
+// receiver that never answers. The child runs the whole program (the session's application and
+// windows) and its message loop; it writes "closing" when it asks the main window to close, as
+// the window system's close box does, and a summary line once the loop has ended.
+std::atomic<bool> gCloseAsked{false};
+int gReportFd = -1;
+void CloseWhileWaiting(HWND, UINT, std::uintptr_t, DWORD) {
+  // Depth above 0 here: the timer runs inside the loop that the waiting request pumps.
+  if (!gSession || gSession->Depth() == 0 || gCloseAsked)
+    return;
+  gCloseAsked = true;
+  const char line[] = "closing\n";
+  [[maybe_unused]] const ssize_t n = ::write(gReportFd, line, sizeof line - 1);
+  PostMessage(Form1->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+int RunProgramAndCloseItDuringARequest(int reportFd) {
+  gReportFd = reportFd;
+  std::string summary;
+  {
+    TReceiverSession s;
+    s.BeforeCompletion = [&](const std::string&, bool) {
+      s.Simulator().SetFaults(sim::TListener::Web, {.Stall = true});
+    };
+    gSession = &s;
+    SetTimer(nullptr, 0, 20, &CloseWhileWaiting);
+    s.Connect(s.Address(), kPassword);
+    Application->Run();
+    gSession = nullptr;
+    const std::string settings = ReadTextFile(ProgramFolder() + "config.ini");
+    summary = "boxes=" + std::to_string(TReceiverSession::MessageBoxes().size()) +
+              " handlers=" + std::to_string(s.Completions().size()) +
+              " terminations=" + std::to_string(s.Terminations().size()) + " saved=" +
+              (settings.find("Pass=" + std::string(kPassword)) != std::string::npos ? "1" : "0") +
+              "\n";
+  }
+  [[maybe_unused]] const ssize_t n = ::write(reportFd, summary.data(), summary.size());
+  return 0;
+}
+
+// Reads what the child wrote until `until` appears in it or the deadline passes.
+bool ReadUntil(int fd, std::string& text, const std::string& until,
+               std::chrono::steady_clock::time_point deadline) {
+  while (text.find(until) == std::string::npos) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          deadline - std::chrono::steady_clock::now())
+                          .count();
+    if (left <= 0)
+      return false;
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left)) <= 0)
+      continue;
+    char buffer[256];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0)
+      return text.find(until) != std::string::npos;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  return true;
+}
+
+int ThreadCount() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+    ++count;
+  return count;
+}
+
+TEST_F(ReceiverConnectionTest, ClosingTheMainWindowWhileARequestWaitsEndsTheProgramAtOnce) {
+  ASSERT_EQ(ThreadCount(), 1) << "the program is forked: no other thread may run now";
+  int pipeFds[2];
+  ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(pipeFds[0]);
+    ::_exit(RunProgramAndCloseItDuringARequest(pipeFds[1]));
+  }
+  ::close(pipeFds[1]);
+  std::string report;
+  const bool closing = ReadUntil(pipeFds[0], report, "closing\n",
+                                 std::chrono::steady_clock::now() + std::chrono::seconds(30));
+  // From the close on, the program has one second to end.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  int status = 0;
+  bool ended = false;
+  while (closing && !ended && std::chrono::steady_clock::now() < deadline) {
+    ended = ::waitpid(pid, &status, WNOHANG) == pid;
+    if (!ended)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (!ended) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+  // The child has ended: the rest of its report is there, up to the end of the pipe.
+  ReadUntil(pipeFds[0], report,
+            "saved=", std::chrono::steady_clock::now() + std::chrono::seconds(2));
+  ::close(pipeFds[0]);
+  ASSERT_TRUE(closing) << "the request never waited: " << report;
+  ASSERT_TRUE(ended) << "the program still ran a second after its main window was closed";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  // Nothing was shown after the close, nothing was lost: the close handler ended the player
+  // (after one termination per completion handler) and wrote the settings.
+  int boxes = -1, handlers = -1, terminations = -1, saved = -1;
+  ASSERT_NE(report.find("boxes="), std::string::npos) << report;
+  ASSERT_EQ(std::sscanf(report.c_str() + report.find("boxes="),
+                        "boxes=%d handlers=%d terminations=%d saved=%d", &boxes, &handlers,
+                        &terminations, &saved),
+            4)
+      << report;
+  EXPECT_EQ(boxes, 0);
+  EXPECT_GE(handlers, 1);
+  EXPECT_EQ(terminations, handlers + 1);
+  EXPECT_EQ(saved, 1);
 }
 
 }  // namespace

@@ -88,6 +88,8 @@ TEST_F(TWebBrowserTest, ACancelledNavigationRequestsNothingAndCompletesNothing) 
   EXPECT_EQ(server.Requests().size(), 1u);
 }
 
+// What escapes a handler is reported, except the silent EAbort (work given up on purpose); the
+// notifications after it still arrive.
 TEST_F(TWebBrowserTest, AnExceptionInAHandlerIsReportedAndLaterNotificationsStillArrive) {
   TLoopbackServer server;
   server.Answer("/page", {200, "<html><iframe src=\"/a\"></iframe><iframe src=\"/b\"></iframe>"});
@@ -106,12 +108,14 @@ TEST_F(TWebBrowserTest, AnExceptionInAHandlerIsReportedAndLaterNotificationsStil
   std::vector<std::string> seen;
   fBrowser->OnDocumentComplete = [&](TObject*, const std::string& url, bool) {
     seen.push_back(url);
-    if (seen.size() <= 2)
-      throw EConvertError("frame " + std::to_string(seen.size()));
+    if (seen.size() == 1)
+      throw EConvertError("frame 1");
+    if (seen.size() == 2)
+      throw EAbort("frame 2");
   };
   fBrowser->Navigate("http://" + server.Base() + "/page");
   ASSERT_TRUE(PumpUntil([&] { return seen.size() == 3; }));
-  EXPECT_EQ(reported, (std::vector<std::string>{"frame 1", "frame 2"}));
+  EXPECT_EQ(reported, (std::vector<std::string>{"frame 1"}));
   EXPECT_FALSE(fApp->Terminated());
 }
 

@@ -32,6 +32,9 @@ class TFakePump : public TNetMessagePump {
     FireTimerWhenDue();
   }
   bool IsMainThread() override { return std::this_thread::get_id() == fMainThread; }
+  // Set to say that the program's loop has been told to end.
+  bool LoopEnded = false;
+  bool Terminated() override { return LoopEnded; }
 
  private:
   using Clock = std::chrono::steady_clock;

@@ -369,9 +369,12 @@ TEST(TNetHTTPTest, SchemesAndPorts) {
   TNetHTTP other;
   EXPECT_EQ(Raised<ENetUnknownProtocol>([&] { other.Get("ftp://127.0.0.1/file"); }).Message(), "");
   // A "/" in the password ends the authority: the text before ":" becomes the host and the
-  // rest the port, which is no number.
+  // rest the port, which is no number. The error, shown to the user, does not repeat it.
   TNetHTTP third;
-  EXPECT_THROW(third.Get("http://root:pa/ss@127.0.0.1/channels/getcurrent"), EConvertError);
+  const std::string message = Raised<EConvertError>([&] {
+                                third.Get("http://root:Qx7/ss@127.0.0.1/channels/getcurrent");
+                              }).Message();
+  EXPECT_EQ(message.find("Qx7"), std::string::npos) << message;
   EXPECT_EQ(third.URL().Host, "root");
 }
 

@@ -295,6 +295,105 @@ TEST(TNetTCPConnectionTest, NestedDisconnectEndsTheWait) {
   EXPECT_THROW(http.Get(server.Url("/")), ENetConnClosedGracefully);
 }
 
+// Once the program's loop has been told to end, a request gives up at the end of the anti-freeze
+// step in which that happened, whatever it waits for: silently (EAbort), with its socket closed.
+TEST(TNetTCPConnectionTest, ARequestWaitingWhenTheLoopEndsIsAbandoned) {
+  TScriptedServer silent([](TScriptedConnection& connection) {
+    connection.ReadRequest();
+    connection.WaitForPeerClose();
+  });
+  TUnansweredListener unanswered;
+  struct TCase {
+    const char* name;
+    std::string url;
+  };
+  const TCase cases[] = {
+      {"waiting for the answer", silent.Url("/channels/getcurrent")},
+      {"waiting for the connect",
+       "http://127.0.0.1:" + std::to_string(unanswered.Port()) + "/channels/getcurrent"},
+  };
+  for (const TCase& c : cases) {
+    TFakePump pump(10ms);
+    TNetAntiFreeze antiFreeze;
+    antiFreeze.IdleTimeOut = 10;
+    pump.OnTimer = [&](int tick) {
+      if (tick == 3)
+        pump.LoopEnded = true;
+    };
+    TNetHTTP http;
+    try {
+      http.Get(c.url);
+      ADD_FAILURE() << c.name << ": the request ended normally";
+    } catch (const ENetRequestAbandoned& e) {
+      EXPECT_NE(dynamic_cast<const EAbort*>(&e), nullptr) << c.name;
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << c.name << ": " << e.what();
+    }
+    EXPECT_EQ(pump.TimerTicks, 3) << c.name << ": the loop ran on after it was told to end";
+    EXPECT_FALSE(http.Connected()) << c.name;
+  }
+}
+
+// A handler that runs inside a request's wait and asks the same client again: the newer request
+// gets a connection of its own and its answer, and the waiting one ends with the silent
+// ENetRequestSuperseded when its wait resumes, without touching the connection again. The
+// client serves later requests as usual.
+TEST(TNetTCPConnectionTest, ANestedRequestOnTheSameClientSupersedesTheWaitingOne) {
+  // The receiver: "/slow" is read and never answered (until the client closes the connection),
+  // anything else is answered at once. It serves one connection after the other.
+  TScriptedServer receiver([](TScriptedConnection& connection) {
+    const std::string head = connection.ReadRequest();
+    if (head.empty())
+      return;
+    if (head.rfind("GET /slow ", 0) == 0) {
+      connection.WaitForPeerClose();
+      return;
+    }
+    connection.Send("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nBBC2");
+  });
+  TUnansweredListener unanswered;
+  struct TCase {
+    const char* name;
+    std::string outerUrl;
+    bool reachesTheServer;  // the nested request starts once the outer one has been read
+  };
+  const TCase cases[] = {
+      {"waiting for the answer", receiver.Url("/slow"), true},
+      {"waiting for the connect",
+       "http://127.0.0.1:" + std::to_string(unanswered.Port()) + "/channels/getcurrent", false},
+  };
+  for (const TCase& c : cases) {
+    TFakePump pump(10ms);
+    TNetAntiFreeze antiFreeze;
+    antiFreeze.IdleTimeOut = 10;
+    TNetHTTP http;
+    const size_t requestsBefore = receiver.Requests().size();
+    bool nestedRan = false;
+    std::string nested;
+    pump.OnTimer = [&](int tick) {
+      if (nestedRan || tick < 3 ||
+          (c.reachesTheServer && receiver.Requests().size() == requestsBefore))
+        return;
+      nestedRan = true;
+      try {
+        nested = http.Get(receiver.Url("/channels/getcurrent"));
+      } catch (const std::exception& e) {
+        nested = std::string("raised: ") + e.what();
+      }
+    };
+    try {
+      http.Get(c.outerUrl);
+      ADD_FAILURE() << c.name << ": the superseded request ended normally";
+    } catch (const ENetRequestSuperseded& e) {
+      EXPECT_NE(dynamic_cast<const EAbort*>(&e), nullptr) << c.name;
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << c.name << ": " << e.what();
+    }
+    EXPECT_EQ(nested, "BBC2") << c.name;
+    EXPECT_EQ(http.Get(receiver.Url("/channels/getcurrent")), "BBC2") << c.name;
+  }
+}
+
 TEST(TNetTCPConnectionTest, AntiFreezeProcessingRules) {
   auto delayed = [](TScriptedConnection& connection) {
     while (!connection.ReadRequest().empty()) {
