@@ -136,6 +136,19 @@ TEST_F(HeadlessBrowserViewTest, UnreachablePageStillCompletesAndCancelStopsNavig
   EXPECT_TRUE(server.Requests().empty());
 }
 
+TEST_F(HeadlessBrowserViewTest, AUrlWithLineBreaksIsAnErrorPageAndSendsNothing) {
+  TLoopbackServer server;
+  server.Answer("/a", {200, "page"});
+  THeadlessBrowserView view;
+  const std::string url = "http://" + server.Base() + "/a HTTP/1.1\r\nX-Injected: 1\r\n\r\nGET /a";
+  const auto seen = NavigateAndWait(view, url);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_TRUE(seen[0].isPage);
+  EXPECT_EQ(view.Status(), 0);
+  EXPECT_NE(view.Document().find("Cannot display the page"), std::string::npos);
+  EXPECT_TRUE(server.Requests().empty());
+}
+
 TEST_F(HeadlessBrowserViewTest, ANewNavigationDropsTheCompletionsOfTheOldOne) {
   TLoopbackServer server;
   server.Answer("/one", {200, "<iframe src=\"f\"></iframe>"});
