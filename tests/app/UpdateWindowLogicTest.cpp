@@ -471,7 +471,7 @@ TEST_F(UpdateWindowLogicTest, TheFileThatWasCheckedIsTheFileThatRuns) {
   };
   ASSERT_EQ(Download(), nullptr);
   EXPECT_EQ(calls.front(), "install " + SavedInstaller());
-  EXPECT_EQ(ReadTextFile(victim), "not to be overwritten");
+  EXPECT_TRUE(ReadTextFile(victim) == "not to be overwritten") << "the link's target was written";
   EXPECT_FALSE(std::filesystem::exists(marker)) << "the program put in its place must not run";
 }
 
