@@ -51,7 +51,7 @@ function(project1_add_test name)
   set(environment)
   if(PROJECT1_SANITIZE AND "gui" IN_LIST ARG_LABELS)
     set(environment ENVIRONMENT
-        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/system-leaks.supp:print_suppressions=0")
+        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/system-leaks.supp:fast_unwind_on_malloc=0:print_suppressions=0")
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE project1_options ${ARG_LIBS} GTest::gtest GTest::gmock
