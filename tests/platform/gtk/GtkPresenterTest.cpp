@@ -229,7 +229,7 @@ TEST_F(GtkPresenterTest, UrlCredentialsAuthenticateAndAWrongPasswordShowsThe401P
 
   view->Navigate("http://root:dream@" + server.Base() + "/body");
   ASSERT_TRUE(Pump([&] { return !seen.empty(); }, 20000));
-  Pump([&] { return ScreenPixel(inside.X, inside.Y) == RGB(0, 0, 255); }, 20000);
+  Pump([&] { return ScreenPixel(inside.X, inside.Y) == RGB(0, 0, 255); }, 3000);
   EXPECT_EQ(ScreenPixel(inside.X, inside.Y), RGB(0, 0, 255));
   EXPECT_EQ(seen.back().url, "http://" + server.Base() + "/body");
   bool sawCredentials = false;
@@ -241,7 +241,7 @@ TEST_F(GtkPresenterTest, UrlCredentialsAuthenticateAndAWrongPasswordShowsThe401P
   seen.clear();
   view->Navigate("http://root:wrong@" + server.Base() + "/body");
   ASSERT_TRUE(Pump([&] { return !seen.empty(); }, 20000));
-  Pump([&] { return ScreenPixel(inside.X, inside.Y) == RGB(255, 0, 0); }, 20000);
+  Pump([&] { return ScreenPixel(inside.X, inside.Y) == RGB(255, 0, 0); }, 3000);
   std::system("import -window root gtk_401.png");
   std::string trace;
   for (const std::string& r : server.Requests())
@@ -335,14 +335,14 @@ TEST_F(GtkPresenterTest, TheLaterViewLiesOverTheEarlierUntilHidden) {
   ASSERT_TRUE(Pump([&] { return pages == 2; }, 20000));
   TPoint middle{200, 150};
   ClientToScreen(top, &middle);
-  EXPECT_TRUE(Pump([&] { return ScreenPixel(middle.X, middle.Y) == RGB(0, 0, 255); }, 20000));
+  EXPECT_TRUE(Pump([&] { return ScreenPixel(middle.X, middle.Y) == RGB(0, 0, 255); }, 3000));
   over->SetVisible(false);
-  EXPECT_TRUE(Pump([&] { return ScreenPixel(middle.X, middle.Y) == RGB(255, 0, 0); }, 20000));
+  EXPECT_TRUE(Pump([&] { return ScreenPixel(middle.X, middle.Y) == RGB(255, 0, 0); }, 3000));
   // The view moves with its window.
   SetWindowPos(top, nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   middle = {200, 150};
   ClientToScreen(top, &middle);
-  EXPECT_TRUE(Pump([&] { return ScreenPixel(middle.X, middle.Y) == RGB(255, 0, 0); }, 20000));
+  EXPECT_TRUE(Pump([&] { return ScreenPixel(middle.X, middle.Y) == RGB(255, 0, 0); }, 3000));
   std::system("import -window root gtk_views.png");
 }
 
@@ -364,7 +364,7 @@ TEST_F(GtkPresenterTest, AViewOutlivesTheWindowItLayIn) {
   view->SetBounds(second, {10, 10, 300, 200});
   TPoint middle{150, 100};
   ClientToScreen(second, &middle);
-  EXPECT_TRUE(Pump([&] { return ScreenPixel(middle.X, middle.Y) == RGB(255, 0, 0); }, 20000));
+  EXPECT_TRUE(Pump([&] { return ScreenPixel(middle.X, middle.Y) == RGB(255, 0, 0); }, 5000));
 }
 
 TEST_F(GtkPresenterTest, MovesByTheWindowSystemReachOurWindowAndOursReachIt) {
@@ -450,7 +450,7 @@ TEST_F(GtkPresenterTest, ALoopThatOnlyPeeksStillPaintsAndTakesInput) {
   ASSERT_TRUE(WaitShown(top));
   TPoint inside{100, 80};
   ClientToScreen(top, &inside);
-  ASSERT_TRUE(Pump([&] { return ScreenPixel(inside.X, inside.Y) == RGB(0, 0, 255); }, 20000));
+  ASSERT_TRUE(Pump([&] { return ScreenPixel(inside.X, inside.Y) == RGB(0, 0, 255); }, 2000));
 
   gFill = RGB(255, 0, 0);
   InvalidateRect(top, nullptr, TRUE);
