@@ -1,5 +1,7 @@
 #include "app/PlayerControl.h"
 
+#include <unistd.h>
+
 #include <cstring>
 #include <string_view>
 
@@ -46,10 +48,16 @@ void KillTask(const std::string& name) {
     const std::string field(entry.szExeFile, strnlen(entry.szExeFile, sizeof entry.szExeFile));
     if (!ExecutableNameMatches(field, name))
       continue;
-    if (const HANDLE process = OpenProcess(PROCESS_TERMINATE, 0, entry.th32ProcessID)) {
+    const HANDLE process = OpenProcess(PROCESS_TERMINATE, 0, entry.th32ProcessID);
+    if (process == nullptr)
+      continue;
+    // Only the caller's own programs. The owner is read once the process is held open: where the
+    // kill goes through a process descriptor, the id cannot meanwhile have passed to another
+    // user's process.
+    unsigned owner = 0;
+    if (os::ProcessUserId(entry.th32ProcessID, owner) && owner == getuid())
       TerminateProcess(process, 0);
-      CloseHandle(process);
-    }
+    CloseHandle(process);
   }
   CloseHandle(snapshot);
 }

@@ -21,9 +21,10 @@ inline constexpr char kPlayerLaunchName[] = "strob.exe";
 // launched player is called here.
 bool ExecutableNameMatches(const std::string& exeField, const std::string& name);
 
-// Terminates every process whose executable matches name (ExecutableNameMatches), walking a
-// snapshot of all processes. A process that cannot be opened is passed over; nothing is
-// reported, and nothing waits for the processes to end.
+// Terminates every process of the caller's own user (the same real user id) whose executable
+// matches name (ExecutableNameMatches), walking a snapshot of all processes. Other users'
+// processes are never touched, even for the superuser. A process that cannot be opened is
+// passed over; nothing is reported, and nothing waits for the processes to end.
 void KillTask(const std::string& name);
 
 // Starts "strob.exe" through the shell (no verb, no working directory, SW_SHOWNORMAL) with

@@ -1,4 +1,5 @@
-// SHA-256 (FIPS 180-4): the digest that decides whether a downloaded installer may run.
+// SHA-256: the digest that decides whether a downloaded installer may run. The digest itself is
+// computed by libcrypto; this is the small interface the program uses.
 #pragma once
 
 #include <array>
@@ -7,11 +8,17 @@
 #include <string>
 #include <string_view>
 
+// libcrypto's digest state.
+struct evp_md_ctx_st;
+
 class TSha256 {
  public:
   using TDigest = std::array<std::uint8_t, 32>;
 
   TSha256();
+  ~TSha256();
+  TSha256(const TSha256&) = delete;
+  TSha256& operator=(const TSha256&) = delete;
 
   // Appends bytes to the message; may be called any number of times before Finish.
   void Update(const void* data, std::size_t size);
@@ -25,17 +32,17 @@ class TSha256 {
 
  private:
   void Reset();
-  void Compress(const std::uint8_t* block);
 
-  std::array<std::uint32_t, 8> fState;
-  std::array<std::uint8_t, 64> fBlock;
-  std::size_t fBlockUsed = 0;
-  std::uint64_t fLength = 0;  // message length in bytes
+  evp_md_ctx_st* fContext;
 };
 
 // The SHA-256 of the file at path in lower-case hexadecimal; false when it cannot be opened or
 // read (a folder, a missing file, no read permission).
 bool FileSha256(const std::string& path, std::string& hex);
+// The same for the whole content of an open file, read from its start whatever the
+// descriptor's position (which is left as it was); false when it is not a regular file or a
+// read fails.
+bool DescriptorSha256(int fd, std::string& hex);
 
 // True for exactly 64 hexadecimal digits (either case).
 bool IsSha256Hex(std::string_view text);

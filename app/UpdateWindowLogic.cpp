@@ -1,7 +1,5 @@
 #include "app/UpdateWindowLogic.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cmath>
 #include <exception>
@@ -11,6 +9,7 @@
 #include "app/UpdateWindowView.h"
 #include "framework/Streams.h"
 #include "http/NetHTTP.h"
+#include "platform/os/Path.h"
 #include "platform/os/Processes.h"
 #include "platform/os/Shell.h"
 
@@ -22,7 +21,7 @@ std::string NoChecksumNotice(const std::string& programDir) {
 
 TUpdateOperations TUpdateOperations::System() {
   return {[] { return ::Now(); }, [](std::uint32_t ms) { ::Sleep(ms); },
-          [](const std::string& path) { return StartInstallerProgram(path); },
+          [](int fd, const std::string& path) { return StartInstallerProgram(fd, path); },
           [](const std::string& programDir) { return RestartProgram(programDir); }};
 }
 
@@ -44,15 +43,8 @@ int RestartProgram(const std::string& programDir) {
   return os::StartDetached(path, {path}, "");
 }
 
-int StartInstallerProgram(const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-    // Execute permission follows read permission: whoever may read the checked file may run it.
-    const mode_t readBits = st.st_mode & (S_IRUSR | S_IRGRP | S_IROTH);
-    chmod(path.c_str(), (st.st_mode & 07777) | (readBits >> 2));
-  }
-  return ShellExecuteResult(
-      ShellExecuteA(0, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+int StartInstallerProgram(int fd, const std::string& path) {
+  return os::ShellErrorFor(os::StartDetachedFile(fd, {os::NativePath(path)}, ""));
 }
 
 TUpdateWindowLogic::TUpdateWindowLogic(TUpdateWindowView& view, TNetCustomHTTP& http,
@@ -68,13 +60,14 @@ void TUpdateWindowLogic::DownloadClick() {
   // Without a checksum the installer will never be started: the user hears it before the wait.
   if (fSettings.Sha256.empty())
     fView.ShowMessageBox(NoChecksumNotice(fProgramDir));
+  fInstaller.Release();
   std::exception_ptr error;
   {
     TMemoryStream stream;
     try {
       fView.ShowDownloadPicture();
       fHttp.Get(fSettings.InstallerUrl(), stream);
-      stream.SaveToFile(InstallerPath());
+      fInstaller.Save(InstallerPath(), stream.Memory(), static_cast<std::size_t>(stream.DataSize()));
     } catch (...) {
       error = std::current_exception();
     }
@@ -89,6 +82,7 @@ void TUpdateWindowLogic::DownloadClick() {
     InstallDownloaded();
   else
     fView.RepaintWindow();
+  fInstaller.Release();
   fView.ShowMessageBox(kInstallWaitMessage);
   RecheckAndRestart();
   if (error)
@@ -105,7 +99,7 @@ void TUpdateWindowLogic::InstallDownloaded() {
     return;
   }
   std::string digest;
-  if (!FileSha256(path, digest)) {
+  if (!fInstaller.IsHeld() || fInstaller.Path() != path || !fInstaller.Sha256(digest)) {
     fView.ShowMessageBox("The installer was not started: \"" + path + "\" cannot be read.");
     return;
   }
@@ -114,7 +108,9 @@ void TUpdateWindowLogic::InstallDownloaded() {
                          "\" is " + digest + ", not the expected " + fSettings.Sha256 + ".");
     return;
   }
-  const int result = fOperations.StartInstaller(path);
+  int result = SE_ERR_ACCESSDENIED;
+  if (fInstaller.MakeExecutable())
+    result = fOperations.StartInstaller(fInstaller.Descriptor(), path);
   if (result <= 32) {
     fView.ShowMessageBox("The installer \"" + path + "\" could not be started (error " +
                          std::to_string(result) + ").");

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "app/InstallerFile.h"
 #include "app/UpdateSettings.h"
 #include "framework/SysUtils.h"
 #include "http/NetComponent.h"
@@ -31,9 +32,9 @@ struct TUpdateOperations {
   std::function<TDateTime()> Now;
   // Blocks without processing messages.
   std::function<void(std::uint32_t milliseconds)> Sleep;
-  // Starts the program at path (a full path) without parameters; returns the shell's result
-  // (above 32 on success).
-  std::function<int(const std::string& path)> StartInstaller;
+  // Starts the checked program in the open file fd (path: the name it was saved as) without
+  // parameters; returns the shell's result (above 32 on success).
+  std::function<int(int fd, const std::string& path)> StartInstaller;
   // Starts programDir + "Project1.exe" as a new process; returns 0 or an errno value.
   std::function<int(const std::string& programDir)> Restart;
 
@@ -53,9 +54,9 @@ std::string NoChecksumNotice(const std::string& programDir);
 // Returns 0 once it runs, ENOENT when it is not there, or the errno value of the failed start.
 int RestartProgram(const std::string& programDir);
 
-// Opens the file at path through the shell ("open", no parameters, no folder) after making it
-// executable for those who may read it. Returns the shell's result.
-int StartInstallerProgram(const std::string& path);
+// Starts the program in the open file fd, as the shell starts a program (detached, no
+// parameters, in the current folder, path as its name). Returns the shell's result.
+int StartInstallerProgram(int fd, const std::string& path);
 
 class TUpdateWindowLogic {
  public:
@@ -67,16 +68,17 @@ class TUpdateWindowLogic {
   // skButton1Click. DownloadDir := the program folder and the settings are read afresh; without
   // a valid checksum a message box says so (NoChecksumNotice) before anything is fetched. The cone
   // is shown and the installer is fetched into memory and saved as DownloadDir +
-  // "vlc-0.8.6b-win32.exe". Then, whether that failed or not: the client disconnects, the
+  // "vlc-0.8.6b-win32.exe" (a new file, held open until the handler ends). Then, whether that failed or not: the client disconnects, the
   // install question is asked (Yes: InstallDownloaded; Cancel: the window is repainted), the
   // "Press OK" message is shown, and RecheckAndRestart runs. An error of the download or the
   // save escapes only after all that (the framework reports it).
   void DownloadClick();
 
-  // The install step of the safe form: the saved installer is started by its full path only when
-  // its SHA-256 equals the configured one; otherwise (no checksum set, file missing or
-  // unreadable, digest different) a message box says why and nothing runs. A start that the
-  // shell refuses is reported in a message box too.
+  // The install step of the safe form: the saved installer is made executable and started, from
+  // the file the download saved (never by its name again), only when that file's SHA-256 equals
+  // the configured one; otherwise (no checksum set, nothing saved or unreadable, digest
+  // different) a message box says why and nothing runs. A start that the shell refuses is
+  // reported in a message box too.
   void InstallDownloaded();
 
   // "Rechecking...", the pause, an empty label repainted at once, then the version probe into
@@ -108,5 +110,6 @@ class TUpdateWindowLogic {
   TUpdateOperations fOperations;
   TUpdateSettings fSettings;
   std::string fDownloadDir;
+  TInstallerFile fInstaller;
   TDateTime fDownloadStart = 0;
 };

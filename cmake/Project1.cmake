@@ -46,12 +46,19 @@ function(project1_add_test name)
   if("gui" IN_LIST ARG_LABELS)
     set(serial TRUE)
   endif()
+  # Under the sanitizers the toolkit and browser libraries keep allocations for the life of the
+  # process; the tests that load them report leaks of our own code only.
+  set(environment)
+  if(PROJECT1_SANITIZE AND "gui" IN_LIST ARG_LABELS)
+    set(environment ENVIRONMENT
+        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/system-leaks.supp:fast_unwind_on_malloc=0:print_suppressions=0")
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE project1_options ${ARG_LIBS} GTest::gtest GTest::gmock
                                         GTest::gtest_main Threads::Threads)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT} RUN_SERIAL ${serial}
+    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT} RUN_SERIAL ${serial} ${environment}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 

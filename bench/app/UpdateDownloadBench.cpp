@@ -125,7 +125,7 @@ void UpdateWindowDownload(benchmark::State& state) {
     TNetHTTP http;
     TUpdateWindowLogic logic(view, http, fixture.folder,
                              TUpdateOperations{[] { return Now(); }, [](std::uint32_t) {},
-                                               [](const std::string&) { return 42; },
+                                               [](int, const std::string&) { return 42; },
                                                [](const std::string&) { return 0; }});
     http.OnWorkBegin = [&](TNetComponent*, TWorkMode mode, std::int32_t max) {
       logic.WorkBegin(mode, max);

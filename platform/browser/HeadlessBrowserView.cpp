@@ -243,7 +243,9 @@ void THeadlessBrowserView::Navigate(const std::string& url) {
           OnDocumentComplete(c.url, c.isPage);
       });
     }
+    fEvents.Post([this] { --fRunsToDeliver; });
   });
+  ++fRunsToDeliver;
 }
 
 void THeadlessBrowserView::ScriptNavigate(std::vector<TScriptNavigation> steps) {
@@ -315,5 +317,7 @@ void THeadlessBrowserView::ScriptNavigate(std::vector<TScriptNavigation> steps) 
           OnDocumentComplete(c.url, c.isPage);
       });
     }
+    fEvents.Post([this] { --fRunsToDeliver; });
   });
+  ++fRunsToDeliver;
 }

@@ -58,6 +58,9 @@ class THeadlessBrowserView : public TBrowserView {
   // The page's URL, without credentials; empty before the first completed page.
   std::string PageUrl() const { return fPageShown; }
   int Status() const { return fStatus; }
+  // True while a navigation or a script run is being fetched or any of its completions is still
+  // to be delivered; once false, no completion comes without a new navigation.
+  bool Busy() const { return fRunsToDeliver > 0; }
 
  private:
   struct TCompletion {
@@ -79,6 +82,9 @@ class THeadlessBrowserView : public TBrowserView {
   bool fHavePage = false;
   std::string fPageShown;
   unsigned fGeneration = 0;
+  // Navigations and script runs whose last message has not run yet (touched on the window's
+  // thread only).
+  int fRunsToDeliver = 0;
   std::unique_ptr<TPageFetcher> fFetcher;
   std::thread fWorker;
   TBrowserEvents fEvents;

@@ -73,6 +73,12 @@ std::string RemoveDotSegments(const std::string& path) {
 }  // namespace
 
 bool TUrl::Parse(const std::string& text, TUrl* out) {
+  // Control characters (CR and LF above all) would land in the request head.
+  if (std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f;
+      }))
+    return false;
   TUrl u;
   const size_t colon = text.find("://");
   if (colon == std::string::npos || colon == 0)

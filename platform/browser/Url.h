@@ -15,7 +15,8 @@ struct TUrl {
   std::string fragment;
 
   // Parses scheme://[user[:password]@]host[:port][/path][?query][#fragment]. False when the
-  // text has no scheme or no host, or the port is not a number in 1..65535.
+  // text has no scheme or no host, the port is not a number in 1..65535, or the text holds a
+  // control character (a byte below 0x20, or 0x7f) anywhere.
   static bool Parse(const std::string& text, TUrl* out);
   // The URL without user information and fragment: what may be shown or reported.
   std::string WithoutCredentials() const;

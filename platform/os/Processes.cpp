@@ -188,6 +188,25 @@ std::string ProcessExeName(DWORD pid) {
   return NameFor(proc.fd, pidName, stat.command, (stat.flags & kKernelThreadFlag) != 0);
 }
 
+bool ProcessUserId(DWORD pid, unsigned& uid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%u/status", static_cast<unsigned>(pid));
+  std::string status;
+  if (!ReadWholeFile(path, status))
+    return false;
+  // "Uid:" then the real, effective, saved and file-system ids.
+  const std::size_t line = status.find("\nUid:");
+  if (line == std::string::npos)
+    return false;
+  const char* digits = status.c_str() + line + 5;
+  char* end = nullptr;
+  const unsigned long value = std::strtoul(digits, &end, 10);
+  if (end == digits || value > 0xffffffffUL)
+    return false;
+  uid = static_cast<unsigned>(value);
+  return true;
+}
+
 std::vector<TProcessInfo> ListProcesses() {
   std::vector<TProcessInfo> processes;
   const TProcFolder proc;

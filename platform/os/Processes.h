@@ -64,5 +64,7 @@ struct TProcessInfo {
 std::vector<TProcessInfo> ListProcesses();
 // The executable field's name for one process as described above ("" when it has gone).
 std::string ProcessExeName(DWORD pid);
+// The real user id of a process; false when it has gone or its status cannot be read.
+bool ProcessUserId(DWORD pid, unsigned& uid);
 
 }  // namespace os

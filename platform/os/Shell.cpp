@@ -4,11 +4,13 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -93,9 +95,12 @@ std::string FindOnce(const std::string& name, const std::string& directory, TSea
 // no signal handler of ours.
 struct TStartRequest {
   const char* path = nullptr;
+  int programFd = -1;            // when not -1, the open file that is executed (path: its name
+                                 // under /proc, for kernels without execveat)
   char* const* argv = nullptr;
   const char* folder = nullptr;  // null: the inherited current folder
   int devNull = -1;
+  int descriptorLimit = 0;       // one above the highest descriptor that may be open
   char* programStack = nullptr;  // top of the second step's stack
   int error = 0;                 // written by the steps, read after both have released us
 };
@@ -139,11 +144,28 @@ P1_NO_SANITIZE_ADDRESS int ProgramStep(void* arg) {
   } else {
     syscall(SYS_dup3, request->devNull, STDIN_FILENO, 0);
   }
-  // No descriptor of ours leaks into the program.
+  // No descriptor of ours leaks into the program: all are marked close-on-exec at once where
+  // the kernel can, else one by one.
+  long marked = -1;
 #ifdef SYS_close_range
-  syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC);
+  marked = syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC);
 #endif
-  syscall(SYS_execve, request->path, request->argv, environ);
+  if (marked != 0) {
+    for (int fd = 3; fd < request->descriptorLimit; ++fd)
+      syscall(SYS_fcntl, fd, F_SETFD, FD_CLOEXEC);
+  }
+  if (request->programFd >= 0) {
+    // The file stays readable in the program, so that an interpreter can read a script.
+    syscall(SYS_fcntl, request->programFd, F_SETFD, 0);
+    long result = -1;
+#ifdef SYS_execveat
+    result = syscall(SYS_execveat, request->programFd, "", request->argv, environ, AT_EMPTY_PATH);
+#endif
+    if (result != 0)
+      syscall(SYS_execve, request->path, request->argv, environ);
+  } else {
+    syscall(SYS_execve, request->path, request->argv, environ);
+  }
   request->error = errno;
   syscall(SYS_exit, 127);
   return 127;
@@ -177,8 +199,22 @@ std::string FindProgram(const std::string& name, const std::string& directory, T
   return found;
 }
 
-int StartDetached(const std::string& path, const std::vector<std::string>& args,
-                  const std::string& workingDirectory) {
+namespace {
+
+// The highest descriptor number the one-by-one marking must reach: the larger of the limits
+// (a descriptor opened before the soft limit was lowered stays open), bounded by what the
+// kernel ever hands out.
+int DescriptorLimit() {
+  constexpr rlim_t kKernelMaximum = 1 << 20;
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+    return static_cast<int>(kKernelMaximum);
+  const rlim_t highest = limit.rlim_max == RLIM_INFINITY ? kKernelMaximum : limit.rlim_max;
+  return static_cast<int>(std::min(highest, kKernelMaximum));
+}
+
+int StartProgram(const std::string& path, int programFd, const std::vector<std::string>& args,
+                 const std::string& workingDirectory) {
   // Everything the new process needs is prepared before the steps run.
   std::vector<char*> argv;
   for (const std::string& arg : args)
@@ -189,6 +225,8 @@ int StartDetached(const std::string& path, const std::vector<std::string>& args,
 
   TStartRequest request;
   request.path = path.c_str();
+  request.programFd = programFd;
+  request.descriptorLimit = DescriptorLimit();
   request.argv = argv.data();
   request.folder = workingDirectory.empty() ? nullptr : workingDirectory.c_str();
   request.devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -231,9 +269,23 @@ int StartDetached(const std::string& path, const std::vector<std::string>& args,
   return error;
 }
 
-}  // namespace os
+}  // namespace
 
-namespace {
+int StartDetached(const std::string& path, const std::vector<std::string>& args,
+                  const std::string& workingDirectory) {
+  return StartProgram(path, -1, args, workingDirectory);
+}
+
+int StartDetachedFile(int fd, const std::vector<std::string>& args,
+                      const std::string& workingDirectory) {
+  if (fd < 0)
+    return EBADF;
+  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  std::vector<std::string> named = args;
+  if (named.empty())
+    named.push_back(path);
+  return StartProgram(path, fd, named, workingDirectory);
+}
 
 int ShellErrorFor(int error) {
   switch (error) {
@@ -253,6 +305,12 @@ int ShellErrorFor(int error) {
       return SE_ERR_OOM;
   }
 }
+
+}  // namespace os
+
+namespace {
+
+using os::ShellErrorFor;
 
 HINSTANCE AsInstance(int value) {
   return reinterpret_cast<HINSTANCE>(static_cast<std::intptr_t>(value));

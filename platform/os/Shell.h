@@ -55,5 +55,13 @@ std::string FindProgram(const std::string& name, const std::string& directory, T
 // errno value of the failure (ENOEXEC for a file the system cannot run).
 int StartDetached(const std::string& path, const std::vector<std::string>& args,
                   const std::string& workingDirectory);
+// The same for the program in the open file fd: exactly that file runs, whatever its name now
+// leads to. The file must be open for reading and not for writing; it stays open (read-only) in
+// the program, so that an interpreter can read a script.
+int StartDetachedFile(int fd, const std::vector<std::string>& args,
+                      const std::string& workingDirectory);
+
+// The ShellExecuteA result for the errno value of a start (0: success).
+int ShellErrorFor(int error);
 
 }  // namespace os

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,10 +56,15 @@ TEST(PlayerControlTest, ExecutableNamesMatchAsTheSnapshotSeesThem) {
 
 namespace {
 
-// Starts program as our own child so that the test can reap it and see how it ended.
-pid_t Spawn(const std::string& program) {
+// Starts program as our own child so that the test can reap it and see how it ended; with a
+// user id, the child runs as that user.
+pid_t Spawn(const std::string& program, uid_t user = static_cast<uid_t>(-1)) {
   const pid_t pid = fork();
   if (pid == 0) {
+    if (user != static_cast<uid_t>(-1) &&
+        (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0)) {
+      _exit(126);
+    }
     execl(program.c_str(), program.c_str(), "60", static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -77,7 +83,7 @@ std::string ReadWhenPresent(const std::string& path) {
 
 }  // namespace
 
-TEST(PlayerControlTest, KillTaskEndsEveryMatchingProcessAndNoOther) {
+TEST(PlayerControlTest, KillTaskEndsEveryMatchingProcessOfItsUserAndNoOther) {
   // A name of this test's own, so that no player or test of anyone else on the machine is hit.
   const std::string stem = "Strob" + std::to_string(getpid());
   const std::string upperStem = "STROB" + std::to_string(getpid());
@@ -86,7 +92,9 @@ TEST(PlayerControlTest, KillTaskEndsEveryMatchingProcessAndNoOther) {
   struct Copy {
     std::string path;
     bool dies;
-  } copies[] = {
+    uid_t user = static_cast<uid_t>(-1);
+  };
+  std::vector<Copy> copies = {
       {dir / "a/" + stem + ".exe", true},
       {dir / "other folder/" + lowerStem + ".exe", true},
       {dir / "x y/" + upperStem + ".EXE", true},
@@ -95,12 +103,17 @@ TEST(PlayerControlTest, KillTaskEndsEveryMatchingProcessAndNoOther) {
       {dir / "d/" + lowerStem + "x", false},
       {dir / "e/x" + lowerStem + ".exe", false},
   };
+  // The right name, but another user's program (only the superuser can start one).
+  if (geteuid() == 0)
+    copies.push_back({dir / "f/" + stem + ".exe", false, 65534});
+  chmod(dir.Path().c_str(), 0755);
   std::vector<pid_t> pids;
   for (const Copy& copy : copies) {
     std::filesystem::create_directories(std::filesystem::path(copy.path).parent_path());
+    chmod(std::filesystem::path(copy.path).parent_path().c_str(), 0755);
     std::filesystem::copy_file("/bin/sleep", copy.path);
     chmod(copy.path.c_str(), 0755);
-    const pid_t pid = Spawn(copy.path);
+    const pid_t pid = Spawn(copy.path, copy.user);
     ASSERT_GT(pid, 0);
     pids.push_back(pid);
   }
@@ -114,25 +127,20 @@ TEST(PlayerControlTest, KillTaskEndsEveryMatchingProcessAndNoOther) {
 
   KillTask(stem + ".exe");
 
+  // Every kill KillTask sends has been sent when it returns, and a SIGKILL decides how its
+  // target ends at once. So a survivor that is now ended with SIGTERM ends by SIGTERM, and a
+  // process that KillTask hit ends by SIGKILL whatever comes after.
+  for (std::size_t i = 0; i < pids.size(); ++i) {
+    if (!copies[i].dies)
+      kill(pids[i], SIGTERM);
+  }
   for (std::size_t i = 0; i < pids.size(); ++i) {
     const std::string& path = copies[i].path;
-    // The kill is sent before KillTask returns; the victim is reaped within moments.
     int status = 0;
-    pid_t reaped = 0;
-    for (int tries = 0; tries < (copies[i].dies ? 500 : 1) && reaped == 0; ++tries) {
-      if ((reaped = waitpid(pids[i], &status, WNOHANG)) == 0 && copies[i].dies)
-        Sleep(10);
-    }
-    if (copies[i].dies) {
-      EXPECT_EQ(reaped, pids[i]) << path << " must be terminated";
-      EXPECT_TRUE(reaped == pids[i] && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << path;
-    } else {
-      EXPECT_EQ(reaped, 0) << path << " must survive";
-    }
-    if (reaped == 0) {
-      kill(pids[i], SIGKILL);
-      waitpid(pids[i], &status, 0);
-    }
+    ASSERT_EQ(waitpid(pids[i], &status, 0), pids[i]) << path;
+    ASSERT_TRUE(WIFSIGNALED(status)) << path;
+    EXPECT_EQ(WTERMSIG(status), copies[i].dies ? SIGKILL : SIGTERM)
+        << path << (copies[i].dies ? " must be terminated" : " must survive");
   }
 }
 

@@ -59,9 +59,10 @@ class ReceiverConnectionTest : public ::testing::Test {
   bool WaitForCompletions(size_t n, int limitMs = 10000) {
     return fSession->PumpUntil([&] { return fSession->Completions().size() >= n; }, limitMs);
   }
-  // Pumps a little longer, so that a completion that should not come would show up.
+  // Pumps until the browser has delivered all that its navigations complete, so that a
+  // completion that should not come would show up.
   void Settle() {
-    fSession->PumpUntil([] { return false; }, 300);
+    ASSERT_TRUE(fSession->PumpUntil([&] { return !Browser().Busy(); }, 30000));
   }
   std::string Url(const std::string& password, const std::string& path) const {
     return "http://root:" + password + "@" + fSession->Address() + path;

@@ -1,6 +1,8 @@
 #include "app/Sha256.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -50,6 +52,19 @@ TEST(TSha256Test, FilesAndHexText) {
   EXPECT_EQ(hex, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
   EXPECT_FALSE(FileSha256(dir / "missing", hex));
   EXPECT_FALSE(FileSha256(dir.Path(), hex)) << "a folder has no digest";
+
+  // An open file is read whole from its start, and its position stays where it was.
+  const int fd = open((dir / "file").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(lseek(fd, 2, SEEK_SET), 2);
+  hex.clear();
+  EXPECT_TRUE(DescriptorSha256(fd, hex));
+  EXPECT_EQ(hex, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(lseek(fd, 0, SEEK_CUR), 2);
+  close(fd);
+  const int folder = open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  EXPECT_FALSE(DescriptorSha256(folder, hex));
+  close(folder);
 
   EXPECT_TRUE(IsSha256Hex("BA7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
   EXPECT_FALSE(IsSha256Hex("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015a"));

@@ -101,14 +101,18 @@ class UpdateWindowLogicTest : public ::testing::Test {
   double tick = 0;
   std::vector<std::string> calls;
   int restartResult = 0;
+  // Runs after the checks, just before the installer is started.
+  std::function<void()> beforeStart;
   TUpdateWindowLogic logic{view, http, programDir,
                            TUpdateOperations{[this] { return clock += tick; },
                                              [this](std::uint32_t ms) {
                                                calls.push_back("sleep " + std::to_string(ms));
                                              },
-                                             [this](const std::string& path) {
+                                             [this](int fd, const std::string& path) {
                                                calls.push_back("install " + path);
-                                               return StartInstallerProgram(path);
+                                               if (beforeStart)
+                                                 beforeStart();
+                                               return StartInstallerProgram(fd, path);
                                              },
                                              [this](const std::string& folder) {
                                                calls.push_back("restart " + folder);
@@ -477,6 +481,36 @@ TEST_F(UpdateWindowLogicTest, TheInstallerRunsOnlyWithAMatchingChecksum) {
       EXPECT_EQ(ReadPlayerVersion(), "") << c.name;
     }
   }
+}
+
+TEST_F(UpdateWindowLogicTest, TheFileThatWasCheckedIsTheFileThatRuns) {
+  std::ifstream in(P1_INSTALLER_PATH, std::ios::binary);
+  const std::string installer((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+  Serve(installer, sim::TDownloadMode::Length);
+  WriteVersion("");
+  WriteUpdateSettings(TSha256::HexOf(installer));
+  view.answerYes = true;
+  // A link planted under the installer's name: the save replaces the link, never its target.
+  const std::string victim = dir / "victim";
+  WriteTextFile(victim, "not to be overwritten");
+  std::filesystem::create_symlink(victim, SavedInstaller());
+  // Between the check and the start, another program takes the installer's name.
+  const std::string marker = dir / "impostor ran";
+  beforeStart = [&] {
+    const std::string impostor = dir / "impostor";
+    WriteTextFile(impostor, "#!/bin/sh\necho >'" + marker + "'\n");
+    chmod(impostor.c_str(), 0755);
+    std::filesystem::rename(impostor, SavedInstaller());
+  };
+  view.onInstallWait = [&] {
+    EXPECT_TRUE(WaitFor([] { return ReadPlayerVersion() == "0.8.6b"; }, std::chrono::seconds(20)))
+        << "the downloaded installer must run";
+  };
+  ASSERT_EQ(Download(), nullptr);
+  EXPECT_EQ(calls.front(), "install " + SavedInstaller());
+  EXPECT_TRUE(ReadTextFile(victim) == "not to be overwritten") << "the link's target was written";
+  EXPECT_FALSE(std::filesystem::exists(marker)) << "the program put in its place must not run";
 }
 
 TEST_F(UpdateWindowLogicTest, CheckShowsTheVersionAndEndsNothing) {

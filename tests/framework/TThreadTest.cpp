@@ -64,14 +64,21 @@ TEST(TMultiReadExclusiveWriteSynchronizerTest, ReadersShareAndWritersExclude) {
   });
   reader.join();
   EXPECT_TRUE(secondReader);
-  std::thread writing([&] {
+  // The writer notes whether the reader had let go when it got in; the reader lets go only
+  // once the writer is on its way to the lock.
+  std::atomic<bool> writing{false}, readerDone{false}, enteredAfterReader{false};
+  std::thread writerThread([&] {
+    writing = true;
     lock.BeginWrite();
+    enteredAfterReader = readerDone.load();
     writer = true;
     lock.EndWrite();
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_FALSE(writer) << "the writer waits for the reader";
+  while (!writing)
+    std::this_thread::yield();
+  readerDone = true;
   lock.EndRead();
-  writing.join();
+  writerThread.join();
   EXPECT_TRUE(writer);
+  EXPECT_TRUE(enteredAfterReader) << "the writer waits for the reader";
 }

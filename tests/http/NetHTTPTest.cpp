@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <string>
@@ -304,10 +305,21 @@ TEST(TNetHTTPTest, ConnectionReuse) {
 // A server that closes a kept-alive connection between two calls is noticed by the poll
 // before the next request: the client connects again instead of failing.
 TEST(TNetHTTPTest, ServerCloseBetweenCallsReconnects) {
-  TScriptedServer server(AnswerEach(Ok("fresh"), true));
+  std::atomic<int> closed{0};
+  TScriptedServer server([&](TScriptedConnection& connection) {
+    if (connection.ReadRequest().empty())
+      return;
+    connection.Send(Ok("fresh"));
+    connection.Close();
+    ++closed;
+  });
   TNetHTTP http;
   EXPECT_EQ(http.Get(server.Url("/a")), "fresh");
-  std::this_thread::sleep_for(50ms);
+  // The close has reached our end of the connection before the next call.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (closed == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(1ms);
+  ASSERT_EQ(closed, 1);
   EXPECT_EQ(http.Get(server.Url("/a")), "fresh");
   EXPECT_EQ(server.Connections(), 2);
 }

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <cstdio>
@@ -24,6 +28,34 @@ struct TCompleted {
 
 std::ostream& operator<<(std::ostream& os, const TCompleted& c) {
   return os << (c.isPage ? "page " : "frame ") << c.url;
+}
+
+// Accepts one connection on a listening socket and reads its request head; the connection, or -1
+// when none came whole within five seconds.
+int AcceptWholeRequest(int listening) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto left = [&] {
+    return static_cast<int>(std::max<std::int64_t>(
+        0, std::chrono::duration_cast<std::chrono::milliseconds>(
+               deadline - std::chrono::steady_clock::now())
+               .count()));
+  };
+  pollfd ready{listening, POLLIN, 0};
+  if (::poll(&ready, 1, left()) != 1)
+    return -1;
+  const int connection = ::accept(listening, nullptr, nullptr);
+  std::string head;
+  while (connection >= 0 && head.find("\r\n\r\n") == std::string::npos) {
+    pollfd in{connection, POLLIN, 0};
+    char buffer[512];
+    const ssize_t n = ::poll(&in, 1, left()) == 1 ? ::read(connection, buffer, sizeof buffer) : -1;
+    if (n <= 0) {
+      ::close(connection);
+      return -1;
+    }
+    head.append(buffer, static_cast<std::size_t>(n));
+  }
+  return connection;
 }
 
 class HeadlessBrowserViewTest : public ::testing::Test {
@@ -136,6 +168,19 @@ TEST_F(HeadlessBrowserViewTest, UnreachablePageStillCompletesAndCancelStopsNavig
   EXPECT_TRUE(server.Requests().empty());
 }
 
+TEST_F(HeadlessBrowserViewTest, AUrlWithLineBreaksIsAnErrorPageAndSendsNothing) {
+  TLoopbackServer server;
+  server.Answer("/a", {200, "page"});
+  THeadlessBrowserView view;
+  const std::string url = "http://" + server.Base() + "/a HTTP/1.1\r\nX-Injected: 1\r\n\r\nGET /a";
+  const auto seen = NavigateAndWait(view, url);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_TRUE(seen[0].isPage);
+  EXPECT_EQ(view.Status(), 0);
+  EXPECT_NE(view.Document().find("Cannot display the page"), std::string::npos);
+  EXPECT_TRUE(server.Requests().empty());
+}
+
 TEST_F(HeadlessBrowserViewTest, ANewNavigationDropsTheCompletionsOfTheOldOne) {
   TLoopbackServer server;
   server.Answer("/one", {200, "<iframe src=\"f\"></iframe>"});
@@ -165,7 +210,9 @@ TEST_F(HeadlessBrowserViewTest, ANewNavigationDoesNotWaitForAServerThatNeverAnsw
 
   auto view = std::make_unique<THeadlessBrowserView>();
   view->Navigate("http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/");
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let it connect and wait
+  // The request arrives whole: from here on the view waits for an answer that never comes.
+  const int waiting = AcceptWholeRequest(silent);
+  ASSERT_GE(waiting, 0);
   const auto start = std::chrono::steady_clock::now();
   const auto seen = NavigateAndWait(*view, "http://" + server.Base() + "/");
   EXPECT_EQ(seen, (std::vector<TCompleted>{{"http://" + server.Base() + "/", true}}));
@@ -173,6 +220,7 @@ TEST_F(HeadlessBrowserViewTest, ANewNavigationDoesNotWaitForAServerThatNeverAnsw
   view.reset();
   EXPECT_LT(std::chrono::steady_clock::now() - start,
             std::chrono::seconds(TPageFetcher::kTimeoutSeconds));
+  ::close(waiting);
   ::close(silent);
 }
 
@@ -214,14 +262,14 @@ TEST_F(HeadlessBrowserViewTest, ScriptNavigationsLoadFramesAndCompleteThePageOnN
   // frames first.
   std::vector<TCompleted> seen;
   view.OnDocumentComplete = [&](const std::string& u, bool p) { seen.push_back({u, p}); };
+  // Until the run has delivered all it completes, so that a completion too many shows up.
   auto waitFor = [&](size_t n) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (seen.size() < n && std::chrono::steady_clock::now() < deadline) {
+    while ((seen.size() < n || view.Busy()) && std::chrono::steady_clock::now() < deadline) {
       HeadlessScreen()->ProcessPending();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    HeadlessScreen()->ProcessPending();
+    EXPECT_FALSE(view.Busy());
   };
   view.ScriptNavigate({{"cmd", "cmd?x=1"}, {"nosuch", "/other"}});
   waitFor(2);

@@ -30,6 +30,15 @@ TEST(TUrlTest, ParseSplitsCredentialsHostPortAndPath) {
       {"http://h:99999/", false, "", "", "", 0, "", ""},
       {"http://h:8x/", false, "", "", "", 0, "", ""},
       {"h/path", false, "", "", "", 0, "", ""},
+      // Control characters anywhere would reach the request head.
+      {"http://h/a\r\nX-Injected: 1", false, "", "", "", 0, "", ""},
+      {"http://h/a?q=\n", false, "", "", "", 0, "", ""},
+      {"http://h\r\n/", false, "", "", "", 0, "", ""},
+      {"http://u\t:p@h/", false, "", "", "", 0, "", ""},
+      {"http://h/a\x7f", false, "", "", "", 0, "", ""},
+      {"http://h/a#\x01", false, "", "", "", 0, "", ""},
+      // Escaped, they are only text: the credentials are sent encoded, the path as it stands.
+      {"http://u:p%0D%0A@h/a%0D%0A", true, "u", "p\r\n", "h", 0, "/a%0D%0A", "http://h/a%0D%0A"},
   };
   for (const TCase& c : cases) {
     TUrl u;

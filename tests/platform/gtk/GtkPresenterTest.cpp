@@ -718,8 +718,9 @@ TEST_F(GtkPresenterTest, ALoopThatOnlyPeeksStillPaintsAndTakesInput) {
   wc.lpfnWndProc = FillProc;
   wc.lpszClassName = "GuiPeekWindow";
   WNDCLASS existing;
-  if (!GetClassInfo(nullptr, wc.lpszClassName, &existing))
+  if (!GetClassInfo(nullptr, wc.lpszClassName, &existing)) {
     ASSERT_NE(RegisterClass(wc), 0);
+  }
   gFill = RGB(0, 0, 255);
   gClicks = 0;
   HWND top =

@@ -2,8 +2,15 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstddef>
 
 #include <cerrno>
 #include <chrono>
@@ -221,6 +228,83 @@ TEST_F(ShellTest, WinExecFindsTheProgramBesideUsAndSplitsTheRest) {
   WriteTextFile(dir / "my prog", RecorderScript(record2), 0755);
   EXPECT_EQ(WinExec(("\"" + (dir / "my prog") + "\" x").c_str(), SW_SHOWNORMAL), kWinExecSuccess);
   EXPECT_NE(AwaitFile(record2).find("arg=x\n"), std::string::npos);
+}
+
+namespace {
+
+// Makes close_range fail with ENOSYS in the calling process and everything it starts, as on a
+// kernel that predates it; false where that cannot be arranged.
+bool WithoutCloseRange() {
+#if defined(__x86_64__) && defined(__NR_close_range)
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_close_range, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
+// Where the kernel cannot mark all descriptors at once, they are marked one by one: none of
+// ours reaches the program, however high its number.
+TEST_F(ShellTest, NoDescriptorLeaksWhenTheKernelLacksCloseRange) {
+  const std::string record = dir / "no-close-range";
+  WriteTextFile(dir / "prog", RecorderScript(record), 0755);
+  const std::string inheritable = dir / "open-in-the-caller";
+  WriteTextFile(inheritable, "x", 0644);
+  // The filter stays with the process, so it is set in a child of the test.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!WithoutCloseRange())
+      _exit(2);
+    if (syscall(SYS_close_range, 3U, ~0U, 0U) == 0 || errno != ENOSYS)
+      _exit(3);
+    const int low = open(inheritable.c_str(), O_RDONLY);
+    if (low < 0 || dup2(low, 200) != 200)
+      _exit(4);
+    _exit(os::StartDetached(dir / "prog", {"prog"}, "") == 0 ? 0 : 5);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2)
+    GTEST_SKIP() << "no system call filter here";
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  const std::string got = AwaitFile(record);
+  EXPECT_EQ(Field(got, "stdin"), "/dev/null");
+  EXPECT_NE(Field(got, "fds"), "");
+  EXPECT_EQ(Field(got, "fds").find(inheritable), std::string::npos) << Field(got, "fds");
+}
+
+// A program started from an open file is that file, whatever its name leads to by then; a
+// script among them still reaches its interpreter.
+TEST_F(ShellTest, AProgramStartedFromItsFileIgnoresWhatItsNameNowLeadsTo) {
+  const std::string record = dir / "from-file";
+  const std::string program = dir / "prog";
+  WriteTextFile(program, RecorderScript(record), 0755);
+  const int fd = open(program.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  const std::string impostorRecord = dir / "impostor";
+  WriteTextFile(dir / "other", "#!/bin/sh\necho >'" + impostorRecord + "'\n", 0755);
+  ASSERT_EQ(rename((dir / "other").c_str(), program.c_str()), 0);
+  EXPECT_EQ(os::StartDetachedFile(fd, {program, "one"}, ""), 0);
+  close(fd);
+  const std::string got = AwaitFile(record);
+  EXPECT_NE(got.find("arg=one\n"), std::string::npos) << got;
+  EXPECT_EQ(Field(got, "stdin"), "/dev/null");
+  EXPECT_NE(access(impostorRecord.c_str(), F_OK), 0);
+  EXPECT_EQ(os::StartDetachedFile(-1, {program}, ""), EBADF);
 }
 
 // With our own input closed, the program's /dev/null lands on descriptor 0 at once; it must

@@ -111,8 +111,9 @@ TEST(PlayerChoiceTest, ChecksThePlaylistBeforeAnyPlayerStarts) {
     const strob::TPlaylistCheck check = strob::CheckPlaylist(path);
     EXPECT_EQ(check.Ok, c.ok) << check.Error;
     EXPECT_EQ(check.Ok, check.Error.empty());
-    if (c.ok)
+    if (c.ok) {
       EXPECT_EQ(check.Entries, c.entries);
+    }
   }
   std::filesystem::remove_all(root);
 }
