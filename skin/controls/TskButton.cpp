@@ -250,8 +250,11 @@ void TskButton::Paint(TMessage& m) {
     PAINTSTRUCT* p;
     ~TEnd() { EndPaint(h, p); }
   } end{hwnd, &ps};
-  fSkinData.Updating = fSkinData.IsUpdating();
-  if (fSkinData.Updating || fHoldPaint)
+  // A parent whose cache is not built yet does not hold the button back: not every container
+  // paints through a cache, and one that never does would leave the button unpainted. Without
+  // the parent's image the corners take the parent's colour, and CMD_PARENT_PAINTED brings the
+  // image once the parent has one.
+  if (fSkinData.Updating || Parent() == nullptr || fHoldPaint)
     return;
   if (fFadeTimer != nullptr && fFadeTimer->Enabled())
     return;  // the fade draws the button
