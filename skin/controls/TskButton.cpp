@@ -433,8 +433,12 @@ void TskButton::WndProc(TMessage& m) {
   switch (m.Msg) {
     case WM_PAINT:
       if (skinned && HandleAllocated()) {
-        if ((GetWindowLong(Handle(), GWL_STYLE) & BS_TYPEMASK) != BS_OWNERDRAW)
+        const LONG_PTR kind = GetWindowLong(Handle(), GWL_STYLE) & BS_TYPEMASK;
+        if (kind != static_cast<LONG_PTR>(BS_OWNERDRAW)) {
+          // The default style the window had is kept as the default-button notice.
+          fIsDefaultNow = kind == static_cast<LONG_PTR>(BS_DEFPUSHBUTTON);
           SendMessage(Handle(), BM_SETSTYLE, BS_OWNERDRAW, 0);
+        }
         Paint(m);
         return;
       }
