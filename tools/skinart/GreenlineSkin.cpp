@@ -399,7 +399,7 @@ void DescribeSkin(TSkinBuilder& b) {
   Set(*s, "BORDERSMASK", buttonFrame);
   Set(*s, "SHOWFOCUS", "TRUE");
   Set(*s, "FADINGENABLED", "TRUE");
-  Set(*s, "FADINGITERATIONS", 6, true);
+  Set(*s, "FADINGITERATIONS", 12, true);
   Text(*s, kText, kTextHot, kBlack);
 
   s = &b.Section("BUTTON_HUGE", "Large buttons, framed from ButtonHuge.bmp.");
