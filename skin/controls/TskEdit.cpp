@@ -12,6 +12,7 @@ const TClassInfo& TskBoundLabel::StaticClassInfo() {
   static const TClassInfo info = [] {
     using C = TskBoundLabel;
     TClassInfo i("TskBoundLabel", &TPersistent::StaticClassInfo());
+    publish::Bool(i, "Active", &C::SetActive);
     publish::Str(i, "Caption", &C::SetCaption);
     publish::Int(i, "Indent", &C::SetIndent);
     publish::Enum(i, "Layout", &C::SetLayout,
@@ -52,6 +53,7 @@ TskEdit::TskEdit(TComponent* owner) : TEdit(owner) {
 void TskEdit::WndProc(TMessage& message) {
   if (!fSkinData.HandleMessage(message))
     TEdit::WndProc(message);
+  fBoundLabel.EditChanged(message.Msg);
 }
 
 void TskEdit::Loaded() {
