@@ -1,6 +1,8 @@
-// The skinned gauge: a windowless progress display with a skin binding (section GAUGE). Until
-// skins are painted it draws the classic gauge: a frame, the background, the filled part and
-// the percentage, the text inverted where the bar lies under it.
+// The skinned gauge: a windowless progress display with a skin binding (section GAUGE). Under an
+// active skin it paints the section's face with the fill section (PROGRESSH or PROGRESSV) over
+// the done part and the percentage in the section's text colours; without one it draws the
+// classic gauge: a frame, the background, the filled part and the percentage, the text inverted
+// where the bar lies under it.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +54,10 @@ class TskGauge : public TGraphicControl {
   int PercentDone() const;
   // The part of length that percent covers, truncated.
   static int PartOf(int percent, int length);
+  // The percentage followed by Suffix, as the skinned gauge writes it.
+  std::string SkinnedText() const;
+  // The section of a skinned bar's filled part: ProgressSkin, else PROGRESSH or PROGRESSV.
+  std::string BarSection() const;
 
   TNotifyEvent OnChange;
   void WndProc(TMessage& message) override;
@@ -61,6 +67,12 @@ class TskGauge : public TGraphicControl {
   void Loaded() override;
 
  private:
+  // The face of the GAUGE section in a cache made anew for every paint, the bar's fill section,
+  // pie or needle in ForeColor and the skinned text; while updating, only the keep-mark pixel.
+  void PaintSkinned();
+  void PaintSkinnedBar(TBitmap& cache, int percent);
+  void PaintClassic();
+
   TskCommonData fSkinData{this, kControlTypeGauge};
   TskGaugeKind fKind = gkHorizontalBar;
   bool fShowText = true;

@@ -48,6 +48,10 @@ void TskGroupBox::WndProc(TMessage& message) {
   }
   if (!fSkinData.HandleMessage(message))
     TGroupBox::WndProc(message);
+  // The box is drawn by the framework's paint, which leaves nothing to rebuild: its windowless
+  // children must not wait for a cache of it (CMD_CACHE_INVALID) that no paint makes.
+  if (message.Msg == WM_PAINT)
+    fSkinData.BGChanged = false;
 }
 
 void TskGroupBox::Loaded() {

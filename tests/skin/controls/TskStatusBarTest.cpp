@@ -1,0 +1,173 @@
+#include "skin/controls/TskStatusBar.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "framework/Forms.h"
+#include "platform/Gdi.h"
+#include "platform/WindowManager.h"
+#include "skin/paint/SkinnedText.h"
+#include "skin/store/TskIniText.h"
+#include "skin/store/TskSkinManager.h"
+#include "tests/skin/paint/PaintTestSupport.h"
+
+namespace {
+
+using painttest::PixelOf;
+
+class TskStatusBarTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WindowManager().Reset();
+    fApp = new TApplication(nullptr);
+    fApp->Initialize();
+    fForm = fApp->CreateForm<TForm>();
+    fForm->SetBounds(0, 0, 540, 120);
+  }
+  void TearDown() override {
+    delete fApp;
+    WindowManager().Reset();
+  }
+
+  TskStatusBar* NewBar(std::vector<int> widths) {
+    auto* bar = new TskStatusBar(fForm);
+    bar->SetParent(fForm);
+    bar->SetAlign(alNone);
+    bar->SetBounds(0, 60, 517, 19);
+    for (int w : widths)
+      static_cast<TStatusPanel*>(bar->Panels().Add())->SetWidth(w);
+    return bar;
+  }
+  void SkinWith(const std::string& options) {
+    auto* manager = new TskSkinManager(fForm);
+    manager->Tables().LoadGeneralData(TskIniText(options));
+    manager->Tables().SkinData().Loaded = true;
+  }
+  void InternalSkin() {
+    std::ifstream in(PROJECT1_INTERNAL_SKIN, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(bytes.empty());
+    auto* manager = new TskSkinManager(fForm);
+    TskStoredSkin* stored = manager->InternalSkins().Add();
+    stored->Name = "Greenline (internal)";
+    stored->ReadData(bytes);
+    manager->SetSkinName("Greenline (internal)");
+    ASSERT_TRUE(manager->SkinData().Loaded);
+  }
+  // The bar's rebuilt cached image.
+  static const TBitmap& Image(TskStatusBar& bar) {
+    bar.SkinData().UpdateIndexes();
+    bar.RebuildImage();
+    return *bar.SkinData().CacheBmp();
+  }
+  static int CountIn(const TBitmap& b, TRect r, TColor c) {
+    int n = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x)
+        n += PixelOf(b, x, y) == c ? 1 : 0;
+    return n;
+  }
+  // Text pixels over the blue face: white text, smoothed at its edges, has some red in it.
+  static int TextIn(const TBitmap& b, TRect r) {
+    int n = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x)
+        n += GetRValue(PixelOf(b, x, y)) > 0x40 ? 1 : 0;
+    return n;
+  }
+
+  TApplication* fApp = nullptr;
+  TForm* fForm = nullptr;
+};
+
+TEST_F(TskStatusBarTest, PanelRectanglesFollowTheWidthsAndTheLastReachesTheEdge) {
+  TskStatusBar* bar = NewBar({220, 160, 50});
+  struct Case {
+    int index;
+    TRect rect;
+  };
+  for (const Case& c :
+       {Case{0, {0, 0, 221, 19}}, Case{1, {221, 0, 382, 19}}, Case{2, {382, 0, 517, 19}}})
+    EXPECT_EQ(bar->SkinPanelRect(c.index), c.rect) << "panel " << c.index;
+  EXPECT_EQ(TskStatusBar::PanelTextRect({221, 0, 382, 19}), (TRect{225, 2, 376, 16}));
+  bar->SetSimplePanel(true);
+  EXPECT_EQ(bar->SkinPanelRect(0), (TRect{0, 1, 516, 18}));
+}
+
+TEST_F(TskStatusBarTest, PanelTextsInTheSkinColourShortenedWithoutFramesOrDividers) {
+  SkinWith("[STATUSBAR]\nCOLOR=16711680\nFONTCOLOR=16777215\n");
+  TskStatusBar* bar = NewBar({220, 160, 50});
+  bar->Panel(0)->SetText("Download Progress: 12 ko / 100 ko.");
+  bar->Panel(2)->SetText("Progress: 123456789");
+  const TBitmap full = Image(*bar);
+  // Text only inside the text rectangles, and in the section's font colour.
+  for (int i = 0; i < 3; ++i) {
+    const TRect text = TskStatusBar::PanelTextRect(bar->SkinPanelRect(i));
+    const TRect panel = bar->SkinPanelRect(i);
+    const int white = TextIn(full, panel);
+    EXPECT_EQ(white, TextIn(full, text)) << "panel " << i;
+    if (i != 1) {
+      EXPECT_GT(white, 0) << "panel " << i;
+    }
+  }
+  // No frames or dividers: the edges between the panels are the bar's colour.
+  for (int x : {220, 221, 381, 382})
+    for (int y = 0; y < 19; ++y)
+      ASSERT_EQ(PixelOf(full, x, y), clBlue) << x << "," << y;
+
+  // A last panel 50 pixels wide: its long text is drawn as the shortened one would be.
+  TskStatusBar* narrow = NewBar({220, 160, 50});
+  narrow->SetWidth(432);
+  narrow->Panel(2)->SetText("Progress: 123456789");
+  std::string shortened;
+  {
+    TBitmap probe(10, 10);
+    probe.Canvas().Font().Assign(narrow->Font());
+    ShortenText(probe.Canvas(), "Progress: 123456789",
+                TskStatusBar::PanelTextRect(narrow->SkinPanelRect(2)).Width(), shortened);
+  }
+  ASSERT_NE(shortened, "Progress: 123456789");
+  ASSERT_EQ(shortened.substr(shortened.size() - 3), "...");
+  TskStatusBar* given = NewBar({220, 160, 50});
+  given->SetWidth(432);
+  given->Panel(2)->SetText(shortened);
+  EXPECT_TRUE(painttest::SamePixels(Image(*narrow), Image(*given)));
+}
+
+TEST_F(TskStatusBarTest, TheInternalSkinsGripSitsInTheBottomRightCorner) {
+  InternalSkin();
+  TskStatusBar* bar = NewBar({220, 160, 50});
+  bar->SetSizeGrip(false);
+  const TBitmap without = Image(*bar);
+  bar->SetSizeGrip(true);
+  const TBitmap with = Image(*bar);
+  TRect changed{517, 19, -1, -1};
+  for (int y = 0; y < 19; ++y)
+    for (int x = 0; x < 517; ++x)
+      if (PixelOf(with, x, y) != PixelOf(without, x, y))
+        changed = {std::min(changed.Left, x), std::min(changed.Top, y),
+                   std::max(changed.Right, x + 1), std::max(changed.Bottom, y + 1)};
+  ASSERT_GE(changed.Right, 0) << "no grip drawn";
+  EXPECT_GE(changed.Left, 517 - 13);
+  EXPECT_GE(changed.Top, 19 - 13);
+  EXPECT_EQ(changed.Right, 517);
+  EXPECT_EQ(changed.Bottom, 19);
+}
+
+TEST_F(TskStatusBarTest, ChangingAPanelTextRebuildsTheImage) {
+  SkinWith("[STATUSBAR]\nCOLOR=16711680\nFONTCOLOR=16777215\n");
+  TskStatusBar* bar = NewBar({220, 160, 50});
+  const TBitmap before = Image(*bar);
+  EXPECT_EQ(TextIn(before, {0, 0, 517, 19}), 0);
+  bar->Panel(1)->SetText("Download @ 0 ko/s");
+  EXPECT_TRUE(bar->SkinData().BGChanged);
+  bar->RebuildImage();
+  EXPECT_GT(TextIn(*bar->SkinData().CacheBmp(), bar->SkinPanelRect(1)), 0);
+}
+
+}  // namespace
