@@ -346,7 +346,7 @@ bool TskButton::SkinCommand(TMessage& m) {
   }
 }
 
-void TskButton::MouseDown(TMessage& m) {
+void TskButton::ButtonPressed(TMessage& m) {
   if (Application != nullptr) {
     fSavedShowHint = Application->ShowHint();
     Application->SetShowHint(false);
@@ -367,7 +367,7 @@ void TskButton::MouseDown(TMessage& m) {
   FadeOrRepaint(fFadeTimer, fSkinData, true, 1, AnimatEventEnabled(fAnimatEvents, aeMouseDown));
 }
 
-void TskButton::MouseUp(TMessage& m) {
+void TskButton::ButtonReleased(TMessage& m) {
   if (!fMouseIsDown) {
     TButton::WndProc(m);
     return;
@@ -476,14 +476,14 @@ void TskButton::WndProc(TMessage& m) {
     case WM_LBUTTONDBLCLK:
       if (skinned && Enabled() && !designing) {
         fSkinData.HandleMessage(m);
-        MouseDown(m);
+        ButtonPressed(m);
         return;
       }
       break;
     case WM_LBUTTONUP:
       if (skinned) {
         fSkinData.HandleMessage(m);
-        MouseUp(m);
+        ButtonReleased(m);
         return;
       }
       break;

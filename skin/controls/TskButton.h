@@ -61,8 +61,8 @@ class TskButton : public TButton {
   void StopFading();
   void RestoreNativeStyle();
   UINT CaptionFlags() const;
-  void MouseDown(TMessage& m);
-  void MouseUp(TMessage& m);
+  void ButtonPressed(TMessage& m);
+  void ButtonReleased(TMessage& m);
   void MouseEnterLeave(TMessage& m);
 
   TskCommonData fSkinData{this, kControlTypeButton, true};
