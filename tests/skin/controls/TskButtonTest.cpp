@@ -314,6 +314,9 @@ TEST_F(TskButtonTest, EnterFadesInTheSectionsStepsAndPressInHalf) {
   EXPECT_TRUE(fButton->FadeTimer()->Enabled());
   EXPECT_EQ(fButton->FadeTimer()->Steps, 20);
   EXPECT_EQ(fButton->FadeTimer()->Interval(), 10u);
+  // From here the steps are ticked by hand: a real tick while the loop runs below (a slow build
+  // takes more than 10 ms there) would draw a step of its own.
+  fButton->FadeTimer()->SetInterval(3600 * 1000);
   // The new look is composed at once; the window still shows the old one.
   EXPECT_EQ(painttest::Hex(CacheBorderPixel()), painttest::Hex(kStateColor[1]));
   EXPECT_EQ(painttest::Hex(ScreenPixel(*fButton, 2, 12)), painttest::Hex(kStateColor[0]));
@@ -332,7 +335,9 @@ TEST_F(TskButtonTest, EnterFadesInTheSectionsStepsAndPressInHalf) {
   THeadlessScreen::ProcessPending();
   ASSERT_NE(fButton->FadeTimer(), nullptr);
   EXPECT_EQ(fButton->FadeTimer()->Steps, 10);
-  EXPECT_EQ(RunFade(*fButton), 10);
+  // Real ticks may have drawn the first steps while the press was handled.
+  const int drawnByTheTimer = fButton->FadeTimer()->Level - 1;
+  EXPECT_EQ(drawnByTheTimer + RunFade(*fButton), 10);
   Screen().ButtonUp(p.X, p.Y);
   THeadlessScreen::ProcessPending();
 }
