@@ -4,16 +4,13 @@
 // ticks every 10 ms, so a step has to stay far below that even on a loaded machine.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <vector>
 
+#include "bench/skin/controls/InternalSkinScene.h"
 #include "framework/Forms.h"
 #include "platform/WindowManager.h"
 #include "skin/controls/TskButton.h"
 #include "skin/paint/TskFadeTimer.h"
-#include "skin/store/TskSkinManager.h"
 
 namespace {
 
@@ -25,14 +22,7 @@ class TFadingButtonScene {
     fApp->Initialize();
     TForm* form = fApp->CreateForm<TForm>();
     form->SetBounds(10, 10, 300, 120);
-    std::ifstream in(PROJECT1_INTERNAL_SKIN, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
-    auto* manager = new TskSkinManager(form);
-    TskStoredSkin* stored = manager->InternalSkins().Add();
-    stored->Name = "Greenline (internal)";
-    stored->ReadData(bytes);
-    manager->SetSkinName("Greenline (internal)");
+    LoadInternalSkin(form);
     fButton = new TskButton(form);
     fButton->SetBounds(20, 30, 75, 25);
     fButton->SetCaption("Check");

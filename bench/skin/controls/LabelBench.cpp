@@ -4,15 +4,12 @@
 // label without its effect, and the text alone, so the glow's share can be read off.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <vector>
 
+#include "bench/skin/controls/InternalSkinScene.h"
 #include "framework/Forms.h"
 #include "platform/WindowManager.h"
 #include "skin/controls/TskLabel.h"
-#include "skin/store/TskSkinManager.h"
 
 namespace {
 
@@ -27,14 +24,7 @@ class TStatusLabelScene {
     fApp = std::make_unique<TApplication>(nullptr);
     fApp->Initialize();
     TForm* form = fApp->CreateForm<TForm>();
-    std::ifstream in(PROJECT1_INTERNAL_SKIN, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
-    auto* manager = new TskSkinManager(form);
-    TskStoredSkin* stored = manager->InternalSkins().Add();
-    stored->Name = "Greenline (internal)";
-    stored->ReadData(bytes);
-    manager->SetSkinName("Greenline (internal)");
+    LoadInternalSkin(form);
     fLabel = new TskLabelFX(form);
     fLabel->SetAutoSize(false);
     fLabel->SetParent(form);

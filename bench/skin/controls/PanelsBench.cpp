@@ -4,17 +4,14 @@
 // image after a panel text changed.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "bench/skin/controls/InternalSkinScene.h"
 #include "framework/Forms.h"
 #include "platform/WindowManager.h"
 #include "skin/controls/TskGauge.h"
 #include "skin/controls/TskStatusBar.h"
-#include "skin/store/TskSkinManager.h"
 
 namespace {
 
@@ -26,14 +23,7 @@ class TPanelsScene {
     fApp->Initialize();
     TForm* form = fApp->CreateForm<TForm>();
     form->SetBounds(0, 0, 517, 207);
-    std::ifstream in(PROJECT1_INTERNAL_SKIN, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
-    auto* manager = new TskSkinManager(form);
-    TskStoredSkin* stored = manager->InternalSkins().Add();
-    stored->Name = "Greenline (internal)";
-    stored->ReadData(bytes);
-    manager->SetSkinName("Greenline (internal)");
+    LoadInternalSkin(form);
     Gauge = new TskGauge(form);
     Gauge->SetParent(form);
     Gauge->SetBounds(8, 152, 493, 19);
