@@ -5,18 +5,11 @@
 #include <thread>
 
 #include "http/NetHTTP.h"
+#include "tools/launcher/Playlist.h"
 
 namespace strob {
 
 namespace {
-
-std::string Trimmed(const std::string& line) {
-  const std::size_t first = line.find_first_not_of(" \t\r");
-  if (first == std::string::npos)
-    return {};
-  const std::size_t last = line.find_last_not_of(" \t\r");
-  return line.substr(first, last - first + 1);
-}
 
 bool StartsWithHttp(const std::string& text) {
   static const std::string kScheme = "http://";
@@ -59,21 +52,15 @@ std::string ReceiverAnswer(const std::string& url, int timeoutMs) {
 }  // namespace
 
 std::string StreamUrlOfAnswer(const std::string& answer) {
-  std::size_t start = 0;
-  while (start < answer.size()) {
-    std::size_t end = answer.find('\n', start);
-    if (end == std::string::npos)
-      end = answer.size();
-    const std::string line = Trimmed(answer.substr(start, end - start));
-    start = end + 1;
-    if (line.empty() || line[0] == '#')
-      continue;
-    const bool clean = std::none_of(line.begin(), line.end(), [](char c) {
-      return static_cast<unsigned char>(c) <= ' ' || c == '\x7f';
-    });
-    return clean && StartsWithHttp(line) ? line : std::string();
-  }
-  return {};
+  // The answer is an M3U text itself: its first entry names the stream.
+  const std::vector<std::string> entries = PlaylistEntries(answer);
+  if (entries.empty())
+    return {};
+  const std::string& line = entries.front();
+  const bool clean = std::none_of(line.begin(), line.end(), [](char c) {
+    return static_cast<unsigned char>(c) <= ' ' || c == '\x7f';
+  });
+  return clean && StartsWithHttp(line) ? line : std::string();
 }
 
 bool ParsePidStreamUrl(const std::string& url, TPidStreamUrl& parsed) {
