@@ -4,6 +4,7 @@
 
 #include "framework/Forms.h"
 #include "skin/paint/BitmapFactory.h"
+#include "skin/paint/ControlQueries.h"
 #include "skin/paint/PieceCopy.h"
 #include "skin/paint/PixelRows.h"
 #include "skin/paint/SectionPaint.h"
@@ -18,17 +19,8 @@ bool IsSet(TColor color) {
   return !SameRgb(color, clFuchsia);
 }
 
-bool StateHas(const TComponent* component, unsigned flags) {
-  return component != nullptr && (component->ComponentState() & flags) != 0;
-}
-
-LRESULT Ask(TControl* control, int command, int argument = 0, LPARAM lParam = 0) {
-  if (control == nullptr)
-    return 0;
-  if (auto* w = dynamic_cast<TWinControl*>(control); w && w->HandleAllocated())
-    return SendMessage(w->Handle(), SM_SKINCMD, SkinCommandWParam(command, argument), lParam);
-  return control->Perform(SM_SKINCMD, SkinCommandWParam(command, argument), lParam);
-}
+using skinpaint::Ask;
+using skinpaint::StateHas;
 
 // The parent's background colour as it answers CMD_GET_BG_COLOR, else its own colour.
 TColor AskBgColor(TControl* parent) {

@@ -7,6 +7,7 @@
 #include "framework/FormReader.h"
 #include "framework/Forms.h"
 #include "platform/WindowPaint.h"
+#include "skin/paint/ControlQueries.h"
 #include "skin/store/SkinCommand.h"
 #include "skin/store/TskSkinManager.h"
 
@@ -40,19 +41,8 @@ std::string Upper(std::string text) {
   return text;
 }
 
-bool StateHas(const TComponent* component, unsigned flags) {
-  return component != nullptr && (component->ComponentState() & flags) != 0;
-}
-
-// A skin command to a control: sent to its window when it has one, else a direct call of its
-// window procedure. The answer is the message result.
-LRESULT Ask(TControl* control, int command, int argument = 0, LPARAM lParam = 0) {
-  if (control == nullptr)
-    return 0;
-  if (auto* w = dynamic_cast<TWinControl*>(control); w && w->HandleAllocated())
-    return SendMessage(w->Handle(), SM_SKINCMD, SkinCommandWParam(command, argument), lParam);
-  return control->Perform(SM_SKINCMD, SkinCommandWParam(command, argument), lParam);
-}
+using skinpaint::Ask;
+using skinpaint::StateHas;
 
 TCustomForm* FormOf(TControl* control) {
   while (control != nullptr && control->Parent() != nullptr)
