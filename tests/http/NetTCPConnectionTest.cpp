@@ -340,16 +340,17 @@ TEST(TNetTCPConnectionTest, ARequestWaitingWhenTheLoopEndsIsAbandoned) {
 // client serves later requests as usual.
 TEST(TNetTCPConnectionTest, ANestedRequestOnTheSameClientSupersedesTheWaitingOne) {
   // The receiver: "/slow" is read and never answered (until the client closes the connection),
-  // anything else is answered at once. It serves one connection after the other.
+  // anything else is answered at once, and the connection is kept for the next request as its
+  // answers promise. It serves one connection after the other.
   TScriptedServer receiver([](TScriptedConnection& connection) {
-    const std::string head = connection.ReadRequest();
-    if (head.empty())
-      return;
-    if (head.rfind("GET /slow ", 0) == 0) {
-      connection.WaitForPeerClose();
-      return;
+    for (std::string head = connection.ReadRequest(); !head.empty();
+         head = connection.ReadRequest()) {
+      if (head.rfind("GET /slow ", 0) == 0) {
+        connection.WaitForPeerClose();
+        return;
+      }
+      connection.Send("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nBBC2");
     }
-    connection.Send("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nBBC2");
   });
   TUnansweredListener unanswered;
   struct TCase {
