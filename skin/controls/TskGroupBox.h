@@ -1,5 +1,7 @@
 // The skinned group box: the framework's group box with a skin binding (section GROUPBOX) and
-// the settings of its caption. Drawn as the framework's group box until skins are painted.
+// the settings of its caption. Under an active skin its frame is the section's face and the
+// caption sits in a gap of the frame on a small background of its own; without one it is drawn
+// as the framework's group box.
 #pragma once
 
 #include "framework/StdCtrls.h"
@@ -27,12 +29,25 @@ class TskGroupBox : public TGroupBox {
 
   TRect AdjustClientRect() const override;
 
+  // The height of the caption band: max(4, the height of "W" in the caption font) + 2.
+  int SkinCaptionHeight();
+  // Where the caption's background and text go: the text width plus 8, 6 pixels in from the
+  // left (clTopLeft), centred (clTopCenter) or 14 pixels in from the right (clTopRight), mirrored
+  // in right-to-left reading; the band's height, moved up by a negative CaptionYOffset.
+  TRect CaptionRect();
+  // The cached image: the parent in the caption band, the GROUPBOX face from the frame's top edge
+  // (halfway down the caption) and the caption on its CaptionSkin or CHECKBOX background.
+  void RebuildImage();
+
   void WndProc(TMessage& message) override;
 
  protected:
   void Loaded() override;
 
  private:
+  void DrawCaption(const TParentBgRef& ref, const TRect& caption);
+  void PaintSkinned(TMessage& message);
+
   TskCommonData fSkinData{this, kControlTypeGroupBox, true};
   TskGroupBoxCaptionLayout fCaptionLayout = clTopLeft;
   int fCaptionYOffset = 0;
