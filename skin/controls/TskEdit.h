@@ -1,6 +1,8 @@
 // The skinned edit: the framework's edit with a skin binding (section EDIT), the disabled look
-// and the settings of its bound caption label. The native edit draws and edits the text; the
-// skinned frame arrives with the skin painting.
+// and the settings of its bound caption label. Under an active skin the frame is cut from the
+// edit's composed image (the section's face, with the text written into it for printing) and the
+// native edit, which keeps drawing and editing the text, takes the section's colours; without a
+// skin it is the framework's edit.
 #pragma once
 
 #include "framework/StdCtrls.h"
@@ -73,12 +75,34 @@ class TskEdit : public TEdit {
   TskDisabledKinds DisabledKind() const { return fDisabledKind; }
   void SetDisabledKind(TskDisabledKinds kind) { fDisabledKind = kind; }
 
+  // Frame widths: b, of the frame cut from the image (1 flat, 2 with Ctl3D); b', of the text
+  // area of the image (b plus one per inner and outer bevel when a bevel kind is set); b0, the
+  // plain border of the native edit.
+  int FrameWidth() const;
+  int TextFrameWidth() const;
+  int PlainFrameWidth() const;
+  // The composed image: the face in the current state (hot while focused or under the mouse),
+  // the text (password characters for a password) and, when disabled, the disabled look.
+  void RebuildImage();
+  // The frame: the four border strips of the image into the window's frame.
+  void PaintFrame();
+  // The whole image into a context (the window's own when none is given).
+  void PaintToContext(HDC dc);
+
   void WndProc(TMessage& message) override;
 
  protected:
   void Loaded() override;
 
  private:
+  void DrawEditText();
+  // Gives the native edit the section's colours of the current state; true when one changed.
+  bool ApplyStateColours();
+  void RepaintFrame();
+  void PrintClient(TMessage& message);
+  // Skin commands with an edit's own answer; false leaves the message to the common handling.
+  bool SkinCommand(TMessage& message);
+
   TskCommonData fSkinData{this, kControlTypeEdit, true};
   TskBoundLabel fBoundLabel{*this};
   TskDisabledKinds fDisabledKind = dkBlended;

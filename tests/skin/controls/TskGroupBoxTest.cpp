@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/Forms.h"
+#include "platform/HeadlessScreen.h"
 #include "platform/WindowManager.h"
 #include "skin/store/TskIniText.h"
 #include "skin/store/TskSkinManager.h"
@@ -12,12 +13,15 @@
 
 namespace {
 
+using painttest::Hex;
 using painttest::PixelOf;
+using painttest::SetPixelOf;
 
 // Faces of plain colours: the outer box yellow, group boxes blue, caption backgrounds red.
 constexpr const char* kBoxSkin =
     "[OUTER]\nCOLOR=65535\n[GROUPBOX]\nCOLOR=16711680\nFONTCOLOR=16777215\n"
-    "[CHECKBOX]\nCOLOR=255\n[CAPTIONBG]\nCOLOR=65280\n";
+    "[CHECKBOX]\nCOLOR=255\n[CAPTIONBG]\nCOLOR=65280\n"
+    "[GLASS]\nCOLOR=255\nTRANSPARENCY=100\n";
 
 class TskGroupBoxTest : public ::testing::Test {
  protected:
@@ -36,10 +40,12 @@ class TskGroupBoxTest : public ::testing::Test {
     delete fApp;
     WindowManager().Reset();
   }
-  TskGroupBox* NewBox(TWinControl* parent, TRect bounds, const std::string& caption) {
+  // Bounds as the form data gives them: left, top, width, height.
+  TskGroupBox* NewBox(TWinControl* parent, int left, int top, int width, int height,
+                      const std::string& caption) {
     auto* box = new TskGroupBox(fForm);
     box->SetParent(parent);
-    box->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+    box->SetBounds(left, top, width, height);
     box->SetCaption(caption);
     box->Font().SetName("Arial");
     box->Font().SetHeight(-13);
@@ -59,7 +65,7 @@ class TskGroupBoxTest : public ::testing::Test {
 };
 
 TEST_F(TskGroupBoxTest, CaptionRectangleByLayout) {
-  TskGroupBox* box = NewBox(fForm, {0, 0, 389, 61}, "Main Interface:");
+  TskGroupBox* box = NewBox(fForm, 0, 0, 389, 61, "Main Interface:");
   const TRect left = box->CaptionRect();
   const int tw = left.Width() - 8;
   EXPECT_GT(tw, 40);
@@ -82,10 +88,10 @@ TEST_F(TskGroupBoxTest, CaptionRectangleByLayout) {
 }
 
 TEST_F(TskGroupBoxTest, CaptionSitsInAGapOfTheFrameOverTheParentsImage) {
-  TskGroupBox* outer = NewBox(fForm, {3, 5, 500, 250}, "Outer");
+  TskGroupBox* outer = NewBox(fForm, 3, 5, 500, 250, "Outer");
   outer->SkinData().SetSkinSection("OUTER");
-  TskGroupBox* inner = NewBox(outer, {100, 60, 300, 120}, "Settings:");
-  TskGroupBox* empty = NewBox(outer, {100, 190, 300, 50}, "");
+  TskGroupBox* inner = NewBox(outer, 100, 60, 300, 120, "Settings:");
+  TskGroupBox* empty = NewBox(outer, 100, 190, 300, 50, "");
   outer->RebuildImage();
   inner->RebuildImage();
   empty->RebuildImage();
@@ -121,7 +127,7 @@ TEST_F(TskGroupBoxTest, CaptionSitsInAGapOfTheFrameOverTheParentsImage) {
 }
 
 TEST_F(TskGroupBoxTest, OverAParentWithoutImageTheBandTakesTheParentsColour) {
-  TskGroupBox* box = NewBox(fForm, {3, 5, 300, 100}, "Download Interface");
+  TskGroupBox* box = NewBox(fForm, 3, 5, 300, 100, "Download Interface");
   box->RebuildImage();
   const TBitmap& image = *box->SkinData().CacheBmp();
   const TRect caption = box->CaptionRect();
@@ -129,6 +135,67 @@ TEST_F(TskGroupBoxTest, OverAParentWithoutImageTheBandTakesTheParentsColour) {
   EXPECT_EQ(PixelOf(image, caption.Left, 0), clGreen) << "no CHECKBOX without the parent's image";
   EXPECT_EQ(Count(image, {0, 0, 300, 100}, clRed), 0);
   EXPECT_EQ(PixelOf(image, 150, 99), clBlue);
+}
+
+TEST_F(TskGroupBoxTest, CaptionBandAndSeeThroughChildrenCopyTheParentsImagePixelForPixel) {
+  TskGroupBox* outer = NewBox(fForm, 3, 5, 500, 250, "Outer");
+  TskGroupBox* inner = NewBox(outer, 100, 60, 300, 120, "Settings:");
+  TskGroupBox* glass = NewBox(outer, 40, 190, 200, 40, "");
+  glass->SkinData().SetSkinSection("GLASS");
+  outer->RebuildImage();
+  // Marks in the outer image where the inner box's band and the glass box lie: each must
+  // come out at the same place of the child, neither shifted nor cut.
+  TBitmap& image = *outer->SkinData().CacheBmp();
+  const int bandHeight = inner->CaptionRect().Height();
+  for (int y = 0; y < bandHeight; ++y)
+    for (int x : {0, 1, 299})
+      SetPixelOf(image, 100 + x, 60 + y, RGB(x, y, 7));
+  for (int y = 0; y < 40; ++y)
+    for (int x : {0, 20, 199})
+      SetPixelOf(image, 40 + x, 190 + y, RGB(x, y, 9));
+  inner->RebuildImage();
+  glass->RebuildImage();
+  const TBitmap& band = *inner->SkinData().CacheBmp();
+  ASSERT_EQ(band.Width(), 300);
+  ASSERT_EQ(band.Height(), 120);
+  // Above the frame's top edge (halfway down the caption) the band is the parent's.
+  for (int y = 0; y < bandHeight / 2; ++y)
+    for (int x : {0, 1, 299})
+      ASSERT_EQ(Hex(PixelOf(band, x, y)), Hex(RGB(x, y, 7))) << x << "," << y;
+  const TBitmap& seen = *glass->SkinData().CacheBmp();
+  ASSERT_EQ(seen.Height(), 40);
+  for (int y = 0; y < 40; ++y)
+    for (int x : {0, 20, 199})
+      ASSERT_EQ(Hex(PixelOf(seen, x, y)), Hex(RGB(x, y, 9))) << x << "," << y;
+}
+
+TEST_F(TskGroupBoxTest, OnScreenTheBoxShowsItsImageAndItsChildrenSeeIt) {
+  TskGroupBox* outer = NewBox(fForm, 3, 5, 500, 250, "Main Interface:");
+  TskGroupBox* glass = NewBox(outer, 40, 60, 200, 60, "Inner");
+  glass->SkinData().SetSkinSection("GLASS");
+  fForm->Show();
+  THeadlessScreen::ProcessPending();
+  THeadlessScreen& screen = *HeadlessScreen();
+  auto at = [&screen](TControl& c, int x, int y) {
+    const TPoint p = c.ClientToScreen({x, y});
+    return screen.PixelAt(p.X, p.Y);
+  };
+  const TRect caption = outer->CaptionRect();
+  EXPECT_EQ(Hex(at(*outer, 1, 0)), Hex(clGreen)) << "the form above the frame";
+  EXPECT_EQ(Hex(at(*outer, 1, caption.Height() / 2)), Hex(clBlue)) << "the frame's top edge";
+  EXPECT_EQ(Hex(at(*outer, caption.Left, caption.Bottom - 1)), Hex(clGreen))
+      << "no CHECKBOX over a parent without an image: the parent's colour";
+  EXPECT_EQ(Hex(at(*outer, 250, 200)), Hex(clBlue));
+  // The see-through box shows the outer box's face, its caption band included.
+  EXPECT_EQ(Hex(at(*glass, 100, 40)), Hex(clBlue));
+  EXPECT_EQ(Hex(at(*glass, 150, 0)), Hex(clBlue));
+  EXPECT_EQ(Hex(at(*glass, glass->CaptionRect().Left, 0)), Hex(clRed))
+      << "CHECKBOX behind the caption over a parent with an image";
+  // A new caption place reaches the screen: the frame closes where the caption was.
+  outer->SetCaptionLayout(clTopRight);
+  THeadlessScreen::ProcessPending();
+  EXPECT_EQ(Hex(at(*outer, caption.Left, caption.Bottom - 1)), Hex(clBlue));
+  EXPECT_EQ(Hex(at(*outer, outer->CaptionRect().Left, caption.Bottom - 1)), Hex(clGreen));
 }
 
 }  // namespace

@@ -13,10 +13,12 @@
 #include "skin/paint/SkinnedText.h"
 #include "skin/store/TskIniText.h"
 #include "skin/store/TskSkinManager.h"
+#include "tests/skin/paint/HandMadeSkin.h"
 #include "tests/skin/paint/PaintTestSupport.h"
 
 namespace {
 
+using painttest::Hex;
 using painttest::PixelOf;
 
 class TskStatusBarTest : public ::testing::Test {
@@ -168,6 +170,52 @@ TEST_F(TskStatusBarTest, ChangingAPanelTextRebuildsTheImage) {
   EXPECT_TRUE(bar->SkinData().BGChanged);
   bar->RebuildImage();
   EXPECT_GT(TextIn(*bar->SkinData().CacheBmp(), bar->SkinPanelRect(1)), 0);
+}
+
+// Without STATUSPANELMASK the DIVIDER section separates the panels: its face and border mask
+// fill a strip (mask width - 1) wide at the right end of every panel but the last, one pixel in
+// from the top and the bottom. With a STATUSPANELMASK the panels are framed and no divider shows.
+TEST_F(TskStatusBarTest, DividersSeparateThePanelsWhenTheBarHasNoPanelMask) {
+  constexpr TColor kBar = RGB(0, 0, 0xC0), kDividerFace = RGB(0, 0xC0, 0);
+  constexpr TColor kDividerEdge = RGB(0xC0, 0, 0), kPanelFrame = RGB(0xC0, 0xC0, 0);
+  painttest::THandMadeSkin skin;
+  skin.AddSection("STATUSBAR", kBar);
+  skin.AddSection("DIVIDER", kDividerFace);
+  skin.Fill({0, 0, 4, 4}, kDividerEdge);
+  skin.AddMask("DIVIDER", "BORDERSMASK", {{0, 0, 4, 4}, 1, 0, 0, 1, 1, 1, 1});
+  TskStatusBar* bar = NewBar({220, 160, 50});
+  const TBitmap image = Image(*bar);
+  ASSERT_EQ(image.Width(), 517);
+  const int w = 4 - 1;
+  std::vector<int> stripStarts;
+  for (int i = 0; i < 2; ++i)
+    stripStarts.push_back(bar->SkinPanelRect(i).Right - w);
+  for (int start : stripStarts) {
+    for (int y = 1; y < 18; ++y) {
+      EXPECT_EQ(Hex(PixelOf(image, start, y)), Hex(kDividerEdge)) << start << "," << y;
+      EXPECT_EQ(Hex(PixelOf(image, start + w - 1, y)), Hex(kDividerEdge)) << start << "," << y;
+      EXPECT_EQ(Hex(PixelOf(image, start - 1, y)), Hex(kBar)) << "left of the strip, " << y;
+      EXPECT_EQ(Hex(PixelOf(image, start + w, y)), Hex(kBar)) << "right of the strip, " << y;
+    }
+    EXPECT_EQ(Hex(PixelOf(image, start, 0)), Hex(kBar)) << "the top row stays the bar's";
+    EXPECT_EQ(Hex(PixelOf(image, start, 18)), Hex(kBar)) << "the bottom row stays the bar's";
+  }
+  // Nothing after the last panel, and nothing in the simple mode.
+  EXPECT_EQ(CountIn(image, {stripStarts[1] + w, 0, 517, 19}, kDividerEdge), 0);
+  bar->SetSimplePanel(true);
+  EXPECT_EQ(CountIn(Image(*bar), {0, 0, 517, 19}, kDividerEdge), 0);
+  bar->SetSimplePanel(false);
+
+  // A panel mask frames the panels instead.
+  skin.Fill({4, 0, 10, 6}, kPanelFrame);
+  skin.AddMask("STATUSBAR", "STATUSPANELMASK", {{4, 0, 10, 6}, 1, 0, 0, 2, 2, 2, 2});
+  const TBitmap framed = Image(*bar);
+  EXPECT_EQ(CountIn(framed, {0, 0, 517, 19}, kDividerEdge), 0);
+  for (int i = 0; i < 3; ++i) {
+    const TRect r = bar->SkinPanelRect(i);
+    EXPECT_EQ(Hex(PixelOf(framed, r.Left, 9)), Hex(kPanelFrame)) << "panel " << i;
+    EXPECT_EQ(Hex(PixelOf(framed, r.Right - 1, 9)), Hex(kPanelFrame)) << "panel " << i;
+  }
 }
 
 }  // namespace
