@@ -805,6 +805,10 @@ void TWinControl::CreateParams(TCreateParams& p) {
 void TWinControl::CreateWnd() {
   TCreateParams p;
   CreateParams(p);
+  // Asking for the parent's window can make the parent create its children's windows, this
+  // control's among them: a second window would be left behind, still bound to this object.
+  if (fHandle)
+    return;
   if ((p.Style & WS_CHILD) && !p.WndParent) {
     throw EInvalidOperation("Control '" + Name() + "' has no parent window");
   }

@@ -149,7 +149,7 @@ void PatchCornerPixels(TskCommonData& data, int state, int corners) {
   }
   TvkFast24 parent24;
   TvkFast32 parent32;
-  const bool parentIs32 = ref.Bmp != nullptr && ref.Bmp->PixelFormat() == pf32bit;
+  const bool parentIs32 = ref.Ready && ref.Bmp != nullptr && ref.Bmp->PixelFormat() == pf32bit;
   const bool parentBound = ref.Ready && ref.Bmp != nullptr &&
                            (parentIs32 ? parent32.Bind(ref.Bmp) : parent24.Bind(ref.Bmp));
 

@@ -171,6 +171,66 @@ void CopyMaskedTile(TRect dstRect, TRect srcRect, TBitmap& dst, const TvkMaskPie
   }
 }
 
+void CopyMaskedTiles(TRect area, TRect srcRect, TBitmap& dst, const TvkMaskPiece& mask,
+                     const TParentBgRef& ref, const TBitmap& master) {
+  const int tw = srcRect.Width(), th = srcRect.Height();
+  if (tw <= 0 || th <= 0 || area.Width() <= 0 || area.Height() <= 0)
+    return;
+  if (srcRect.Left < 0 || srcRect.Top < 0) {
+    // A source start left of or above the picture shifts each tile's copy: tile by tile.
+    for (int y = area.Top; y < area.Bottom; y += th)
+      for (int x = area.Left; x < area.Right; x += tw)
+        CopyMaskedTile({x, y, std::min(x + tw, area.Right), std::min(y + th, area.Bottom)},
+                       srcRect, dst, mask, ref, master);
+    return;
+  }
+  if (ref.Ready && (ref.Bmp == nullptr || ref.Bmp->Empty()))
+    return;
+  if (!HasPixelsOfFormat(dst, pf24bit) || !HasPixelsOfFormat(master, pf24bit))
+    return;
+  const int alphaRows = std::max(0, mask.R.Height() / 2);
+  // The part of a tile that the picture holds; tile pixels beyond it are not copied.
+  const int usableW = std::min(tw, master.Width() - srcRect.Left);
+  const int usableH = std::min(th, master.Height() - srcRect.Top - alphaRows);
+  const int x0 = std::max(area.Left, 0), x1 = std::min(area.Right, dst.Width());
+  const int y0 = std::max(area.Top, 0), y1 = std::min(area.Bottom, dst.Height());
+  if (usableW <= 0 || usableH <= 0 || x0 >= x1 || y0 >= y1)
+    return;
+  const TColor fill = MaskFillColor;
+  const bool fillSet = !SameRgb(fill, clFuchsia);
+  TParentReader parent;
+  const bool fromParent = !fillSet && ref.Ready && parent.Bind(ref);
+  const TvkRows srcRows = RowsOf(master), dstRows = RowsOf(dst);
+  const int firstColumn = (x0 - area.Left) % tw;
+  for (int y = y0; y < y1; ++y) {
+    const int row = (y - area.Top) % th;
+    if (row >= usableH)
+      continue;
+    const uint8_t* sRow = srcRows.Row(srcRect.Top + row) + 3 * srcRect.Left;
+    const uint8_t* mRow = srcRows.Row(srcRect.Top + row + alphaRows) + 3 * srcRect.Left;
+    uint8_t* d = dstRows.Row(y) + 3 * x0;
+    int column = firstColumn;
+    for (int x = x0; x < x1; ++x, d += 3) {
+      if (column < usableW) {
+        const uint8_t* s = sRow + 3 * column;
+        if (!IsFuchsia(s)) {
+          BlendPixel(d, s, mRow + 3 * column);
+        } else if (fromParent) {
+          if (const uint8_t* p = parent.At(x, y)) {
+            d[0] = p[0];
+            d[1] = p[1];
+            d[2] = p[2];
+          }
+        } else if (fillSet) {
+          Store(d, fill);
+        }
+      }
+      if (++column == tw)
+        column = 0;
+    }
+  }
+}
+
 void CopyGlyphThroughMask(TRect dstRect, TRect srcRect, TBitmap& dst, const TvkMaskPiece& mask,
                           int mode, const TBitmap& src) {
   const int imageWidth = mask.R.Width() / std::max(1, mask.ImageCount);

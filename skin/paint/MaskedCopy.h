@@ -26,6 +26,11 @@ void CopyThroughMask(TRect dstRect, TRect srcRect, TBitmap& dst, const TvkMaskPi
 void CopyMaskedTile(TRect dstRect, TRect srcRect, TBitmap& dst, const TvkMaskPiece& mask,
                     const TParentBgRef& ref, const TBitmap& master);
 
+// The area covered with tiles of srcRect's size from its top-left, the last tile of a row or
+// column cut at the area's edge: the same pixels as one CopyMaskedTile per tile, in one pass.
+void CopyMaskedTiles(TRect area, TRect srcRect, TBitmap& dst, const TvkMaskPiece& mask,
+                     const TParentBgRef& ref, const TBitmap& master);
+
 // A glyph image: clFuchsia picture pixels keep the destination; mode 1 blends with the alpha,
 // any other mode with min(M + 100, 255), the fainter disabled look. A mask of type 0 has no
 // alpha half and is copied with CopyRectKeyed and the key clFuchsia. Width and height are limited

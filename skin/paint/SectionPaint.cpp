@@ -164,25 +164,16 @@ bool PaintAlphaPattern(TBitmap& bmp, const TRect& r, const TskMaskData& mask, in
   const TvkMaskPiece piece{mask.R, mask.ImageCount, mask.MaskType};
   const TRect srcRect{mask.R.Left, mask.R.Top, mask.R.Left + w, mask.R.Top + h};
   if (mode == 0) {
-    for (int y = r.Top; y < r.Bottom; y += h) {
-      for (int x = r.Left; x < r.Right; x += w) {
-        CopyMaskedTile({x, y, std::min(x + w, r.Right), std::min(y + h, r.Bottom)}, srcRect, bmp,
-                       piece, tileRef, *src);
-      }
-    }
+    CopyMaskedTiles(r, srcRect, bmp, piece, tileRef, *src);
     return true;
   }
   // Mode 10: whole tiles only; the strips right of and below them show the parent.
-  int xEnd = r.Left, yEnd = r.Top;
-  for (int y = r.Top; y + h <= r.Bottom; y += h) {
-    for (int x = r.Left; x + w <= r.Right; x += w) {
-      CopyMaskedTile({x, y, x + w, y + h}, srcRect, bmp, piece, tileRef, *src);
-      xEnd = x + w;
-    }
-    yEnd = y + h;
-  }
-  if (yEnd == r.Top)
-    xEnd = r.Left + (r.Width() / w) * w;
+  const int wholeColumns = r.Width() >= w ? r.Width() / w : 0;
+  const int wholeRows = r.Height() >= h ? r.Height() / h : 0;
+  const int xEnd = r.Left + (wholeRows > 0 ? wholeColumns * w : (r.Width() / w) * w);
+  const int yEnd = r.Top + wholeRows * h;
+  if (wholeRows > 0 && wholeColumns > 0)
+    CopyMaskedTiles({r.Left, r.Top, xEnd, yEnd}, srcRect, bmp, piece, tileRef, *src);
   for (const TRect strip :
        {TRect{xEnd, r.Top, r.Right, r.Bottom}, TRect{r.Left, yEnd, xEnd, r.Bottom}}) {
     if (IsEmptyRect(strip))

@@ -100,6 +100,9 @@ TskCommonData::TskCommonData(TPersistent* owner, unsigned controlType, bool crea
 }
 
 TskCommonData::~TskCommonData() {
+  // The last answer to CMD_GET_CACHE must not outlive the image it points at.
+  if (fCacheBmp && SharedBgRef.Bmp == fCacheBmp.get())
+    SharedBgRef = {};
   if (fOwnerControl != nullptr) {
     auto it = Registry().find(fOwnerControl);
     if (it != Registry().end() && it->second == this)
@@ -294,7 +297,8 @@ bool TskCommonData::IsActive() const {
 TParentBgRef TskCommonData::GetParentBgRef() const {
   TParentBgRef result;
   if (fOwnerControl != nullptr && fOwnerControl->Parent() != nullptr) {
-    SharedBgRef.Ready = false;
+    // A parent that does not answer leaves no image behind, not even a stale pointer.
+    SharedBgRef = {};
     Ask(fOwnerControl->Parent(), CMD_GET_CACHE);
     result = SharedBgRef;
   }
@@ -512,7 +516,7 @@ void TskCommonData::HandleSkinCommand(TMessage& m) {
       }
       break;
     case CMD_GET_CACHE:
-      SharedBgRef.Ready = false;
+      SharedBgRef = {};
       if (fCacheBmp && !fCacheBmp->Empty())
         SharedBgRef = {fCacheBmp.get(), 0, 0, true};
       break;

@@ -429,4 +429,24 @@ TEST_F(FrameworkTest, MessageDialogsAreMessageFormsWithTheirCaptionsAndButtons) 
   }
 }
 
+// A child asked for its window before its form has one: creating the form's window creates the
+// children's windows, this child's included, and the child must keep that one window rather
+// than make a second that stays bound to it after it is freed.
+TEST_F(FrameworkTest, AChildWhoseFormHasNoWindowYetGetsExactlyOneWindow) {
+  fApp->Initialize();
+  TForm* form = fApp->CreateForm<TForm>();
+  form->SetBounds(0, 0, 300, 200);
+  auto* bar = new TStatusBar(form);
+  bar->SetParent(form);
+  bar->SetBounds(0, 100, 300, 30);
+  ASSERT_FALSE(form->HandleAllocated());
+  const HWND own = bar->Handle();
+  std::vector<HWND> children;
+  for (HWND c = GetWindow(form->Handle(), GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    children.push_back(c);
+  EXPECT_EQ(children, std::vector<HWND>{own});
+  delete bar;
+  EXPECT_EQ(GetWindow(form->Handle(), GW_CHILD), nullptr) << "no window outlives the bar";
+}
+
 }  // namespace

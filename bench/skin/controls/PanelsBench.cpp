@@ -1,7 +1,7 @@
 // The update window's progress display under the internal skin: the gauge (493 x 19, section
 // GAUGE with its own colour, yellow fore colour, "%" suffix) repainted once per progress step of
 // a 100-step download, and the three-panel status bar (220, 160, 50 on 517 x 19) rebuilding its
-// image after a panel text changed.
+// image, and repainting its window, after its panel texts changed.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -75,6 +75,23 @@ void BM_StatusBarRebuildThreePanels(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StatusBarRebuildThreePanels)->MeasureProcessCPUTime()->UseRealTime();
+
+// The whole repaint of the bar's window after its texts changed: the image rebuilt and copied.
+void BM_StatusBarRepaintThreePanels(benchmark::State& state) {
+  TPanelsScene scene;
+  scene.Bar->HandleNeeded();
+  HDC dc = scene.Surface.Canvas().Handle();
+  int n = 0;
+  for (auto _ : state) {
+    scene.Bar->Panel(0)->SetText("Download Progress: " + std::to_string(n++) + " ko / 25000 ko.");
+    scene.Bar->Panel(1)->SetText("Download rate @ 812Kb/s");
+    scene.Bar->Panel(2)->SetText("Progress: 123456");
+    scene.Bar->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+  }
+  if (scene.Bar->SkinData().BGChanged)
+    state.SkipWithError("the paint did not rebuild the bar's image");
+}
+BENCHMARK(BM_StatusBarRepaintThreePanels)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -9,8 +9,10 @@
 
 #include "framework/Forms.h"
 #include "platform/Gdi.h"
+#include "platform/HeadlessScreen.h"
 #include "platform/WindowManager.h"
 #include "skin/paint/SkinnedText.h"
+#include "skin/store/SkinCommand.h"
 #include "skin/store/TskIniText.h"
 #include "skin/store/TskSkinManager.h"
 #include "tests/skin/paint/HandMadeSkin.h"
@@ -215,6 +217,37 @@ TEST_F(TskStatusBarTest, DividersSeparateThePanelsWhenTheBarHasNoPanelMask) {
     const TRect r = bar->SkinPanelRect(i);
     EXPECT_EQ(Hex(PixelOf(framed, r.Left, 9)), Hex(kPanelFrame)) << "panel " << i;
     EXPECT_EQ(Hex(PixelOf(framed, r.Right - 1, 9)), Hex(kPanelFrame)) << "panel " << i;
+  }
+}
+
+// The bar's window on screen shows its image, also for sizes too small for its panels, masks and
+// grip; a freed bar's image is not handed to the next control that asks its parent for one.
+TEST_F(TskStatusBarTest, ShownBarsOfEverySizeCopyTheirImageToTheScreen) {
+  InternalSkin();
+  fForm->Show();
+  for (TSize size : {TSize{0, 0}, TSize{1, 1}, TSize{5, 3}, TSize{14, 2}, TSize{517, 19}}) {
+    TskStatusBar* bar = NewBar({220, 160, 50});
+    bar->SetBounds(0, 60, size.cx, size.cy);
+    bar->Panel(0)->SetText("Download Progress: 12 ko / 100 ko.");
+    bar->SkinData().UpdateIndexes();
+    bar->Repaint();
+    THeadlessScreen::ProcessPending();
+    const TBitmap& image = *bar->SkinData().CacheBmp();
+    const std::string name = std::to_string(size.cx) + "x" + std::to_string(size.cy);
+    if (size.cx > 0) {
+      ASSERT_EQ(image.Width(), size.cx) << name;
+      ASSERT_EQ(image.Height(), size.cy) << name;
+    }
+    const TPoint origin = bar->ClientToScreen({0, 0});
+    for (int y = 0; y < size.cy; ++y)
+      for (int x = 0; x < size.cx; x += 7)
+        ASSERT_EQ(Hex(HeadlessScreen()->PixelAt(origin.X + x, origin.Y + y)),
+                  Hex(PixelOf(image, x, y)))
+            << name << " at " << x << "," << y;
+    SendSkinCommand(bar->Handle(), CMD_GET_CACHE, 0);
+    EXPECT_EQ(SharedBgRef.Bmp, image.Empty() ? nullptr : &image) << name;
+    delete bar;
+    EXPECT_EQ(SharedBgRef.Bmp, nullptr) << name;
   }
 }
 

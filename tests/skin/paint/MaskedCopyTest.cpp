@@ -191,6 +191,18 @@ TEST(MaskedCopyTest, FastCopiesEqualReferenceOnRandomBitmaps) {
     CopyMaskedTile(dr, sr, fast, mask, ref, src);
     reference::CopyMaskedTile(dr, sr, slow, mask, ref, src);
     ASSERT_TRUE(SamePixels(fast, slow)) << "CopyMaskedTile";
+    // A pattern tiled over the destination rectangle in one pass, against one reference copy
+    // per tile (tiles of 1 to 4 pixels, so that rows and columns wrap many times).
+    fast = dst0;
+    slow = dst0;
+    const TRect tile{sr.Left, sr.Top, sr.Left + 1 + i % 4, sr.Top + 1 + (i / 4) % 4};
+    CopyMaskedTiles(dr, tile, fast, mask, ref, src);
+    for (int y = dr.Top; y < dr.Bottom; y += tile.Height())
+      for (int x = dr.Left; x < dr.Right; x += tile.Width())
+        reference::CopyMaskedTile(
+            {x, y, std::min(x + tile.Width(), dr.Right), std::min(y + tile.Height(), dr.Bottom)},
+            tile, slow, mask, ref, src);
+    ASSERT_TRUE(SamePixels(fast, slow)) << "CopyMaskedTiles";
     fast = dst0;
     slow = dst0;
     const int m = mode(rng);
