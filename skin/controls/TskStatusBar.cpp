@@ -205,7 +205,9 @@ void TskStatusBar::DrawGrip() {
   // A mask with a picture of its own holds three states side by side over two halves.
   const TSize size =
       grip.Bmp ? TSize{grip.Bmp->Width() / 3, grip.Bmp->Height() / 2} : MaskStateImageSize(grip);
-  PaintGlyphState(fSkinData.CacheBmp(), {Width() - size.cx, Height() - size.cy}, 0, grip, 1);
+  PaintGlyphState(fSkinData.CacheBmp(),
+                  {Width() - size.cx - BorderWidth(), Height() - size.cy - BorderWidth()}, 0, grip,
+                  1);
 }
 
 void TskStatusBar::Loaded() {
