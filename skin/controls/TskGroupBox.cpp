@@ -51,6 +51,25 @@ void TskGroupBox::WndProc(TMessage& message) {
       message.Result = 0;
       return;
     }
+    if (fSkinData.Skinned()) {
+      switch (command) {
+        case CMD_PARENT_PAINTED:
+          // The parent's image is ready now: a box that waited for it paints.
+          if (fSkinData.IsUpdating() || fSkinData.Updating) {
+            fSkinData.Updating = false;
+            if (Showing())
+              Invalidate();
+          }
+          return;
+        case CMD_SET_PAINTING:
+          fSkinData.HandleMessage(message);
+          if (SkinCommandArgument(message.WParam) != 0)
+            RebuildImage();
+          return;
+        default:
+          break;
+      }
+    }
   }
   if (fSkinData.Skinned() && HandleAllocated()) {
     switch (message.Msg) {
@@ -64,10 +83,24 @@ void TskGroupBox::WndProc(TMessage& message) {
       case WM_MOVE:
         fSkinData.BGChanged = fSkinData.BGChanged || fSkinData.ShowsParent();
         break;
+      case WM_SETFOCUS:
+      case WM_KILLFOCUS:
+        // Focus changes are the framework's alone.
+        TGroupBox::WndProc(message);
+        return;
+      case WM_WINDOWPOSCHANGED:
+      case CM_VISIBLECHANGED:
+        fSkinData.BGChanged = true;
+        break;
       case CM_TEXTCHANGED:
-      case CM_FONTCHANGED:
         fSkinData.Invalidate();
         break;
+      case CM_FONTCHANGED:
+        TGroupBox::WndProc(message);
+        fSkinData.CacheBmp()->Canvas().Font().Assign(Font());
+        if (!Caption().empty())
+          fSkinData.Invalidate();
+        return;
       default:
         break;
     }

@@ -7,6 +7,7 @@
 #include "framework/Forms.h"
 #include "platform/HeadlessScreen.h"
 #include "platform/WindowManager.h"
+#include "skin/store/SkinCommand.h"
 #include "skin/store/TskIniText.h"
 #include "skin/store/TskSkinManager.h"
 #include "tests/skin/paint/PaintTestSupport.h"
@@ -196,6 +197,20 @@ TEST_F(TskGroupBoxTest, OnScreenTheBoxShowsItsImageAndItsChildrenSeeIt) {
   THeadlessScreen::ProcessPending();
   EXPECT_EQ(Hex(at(*outer, caption.Left, caption.Bottom - 1)), Hex(clBlue));
   EXPECT_EQ(Hex(at(*outer, outer->CaptionRect().Left, caption.Bottom - 1)), Hex(clGreen));
+}
+
+TEST_F(TskGroupBoxTest, ABoxWaitingForItsParentPaintsOnceTheParentHasPainted) {
+  TskGroupBox* box = NewBox(fForm, 3, 5, 300, 100, "Download Interface");
+  box->SkinData().Updating = true;
+  fForm->Show();
+  THeadlessScreen::ProcessPending();
+  const TPoint inside = box->ClientToScreen({150, 80});
+  EXPECT_NE(Hex(HeadlessScreen()->PixelAt(inside.X, inside.Y)), Hex(clBlue))
+      << "a box in the update state draws nothing";
+  SendSkinCommand(box->Handle(), CMD_PARENT_PAINTED, 0);
+  THeadlessScreen::ProcessPending();
+  EXPECT_FALSE(box->SkinData().Updating);
+  EXPECT_EQ(Hex(HeadlessScreen()->PixelAt(inside.X, inside.Y)), Hex(clBlue));
 }
 
 }  // namespace
