@@ -112,7 +112,8 @@ void TskEdit::DrawEditText() {
   }
   const int b = TextFrameWidth();
   WriteSkinText(canvas, text, true, fSkinData.IsActive(), fSkinData,
-                DT_SINGLELINE | DT_NOPREFIX | DT_WORDBREAK, {b + 1, b + 1, Width() - b, Height() - b});
+                DT_SINGLELINE | DT_NOPREFIX | DT_WORDBREAK,
+                {b + 1, b + 1, Width() - b, Height() - b});
 }
 
 void TskEdit::PaintFrame() {

@@ -6,8 +6,8 @@
 #include "platform/Gdi.h"
 #include "skin/paint/SectionPaint.h"
 #include "skin/paint/SkinnedText.h"
-#include "skin/store/TskSkinManager.h"
 #include "skin/store/SkinCommand.h"
+#include "skin/store/TskSkinManager.h"
 
 const TClassInfo& TskGroupBox::StaticClassInfo() {
   static const TClassInfo info = [] {
@@ -210,8 +210,8 @@ void TskGroupBox::PaintSkinned(TMessage& message) {
         auto inside = [&](int x, int y) {
           return x >= client.Left && y >= client.Top && x < client.Right && y < client.Bottom;
         };
-        fSkinData.PartlyOutside = !(inside(Left() + 1, Top() + 1) &&
-                                    inside(Left() + Width() - 1, Top() + Height() - 1));
+        fSkinData.PartlyOutside =
+            !(inside(Left() + 1, Top() + 1) && inside(Left() + Width() - 1, Top() + Height() - 1));
       }
     }
     if (need && !fSkinData.Painting)

@@ -180,8 +180,8 @@ void CopyMaskedTiles(TRect area, TRect srcRect, TBitmap& dst, const TvkMaskPiece
     // A source start left of or above the picture shifts each tile's copy: tile by tile.
     for (int y = area.Top; y < area.Bottom; y += th)
       for (int x = area.Left; x < area.Right; x += tw)
-        CopyMaskedTile({x, y, std::min(x + tw, area.Right), std::min(y + th, area.Bottom)},
-                       srcRect, dst, mask, ref, master);
+        CopyMaskedTile({x, y, std::min(x + tw, area.Right), std::min(y + th, area.Bottom)}, srcRect,
+                       dst, mask, ref, master);
     return;
   }
   if (ref.Ready && (ref.Bmp == nullptr || ref.Bmp->Empty()))

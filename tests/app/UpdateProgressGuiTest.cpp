@@ -175,10 +175,9 @@ TEST(UpdateProgressGuiTest, GaugeAndStatusPanelsChangeOnScreenWhileTheInstallerA
       fs::copy_file(built / name, program / name);
   }
   // A well-formed digest that the download will not match: the installer is never run.
-  WriteTextFile(program / "update.ini",
-                "[Update]\r\nHost=127.0.0.1:" + port + "\r\nSHA256=" + std::string(64, '0') +
-                    "\r\n",
-                0600);
+  WriteTextFile(
+      program / "update.ini",
+      "[Update]\r\nHost=127.0.0.1:" + port + "\r\nSHA256=" + std::string(64, '0') + "\r\n", 0600);
   WriteTextFile(dir / "registry.reg", "REGEDIT4\n\n", 0600);
   fs::create_directories(dir / "temp");
   fs::create_directories(dir / "programs");
@@ -192,9 +191,9 @@ TEST(UpdateProgressGuiTest, GaugeAndStatusPanelsChangeOnScreenWhileTheInstallerA
   Display* display = XOpenDisplay(server.Display().c_str());
   ASSERT_NE(display, nullptr);
   TArea window{};
-  ASSERT_TRUE(WaitUntil(
-      [&] { return FindWindow(display, "Update Client", window) || !project1.Running(); },
-      std::chrono::seconds(60)));
+  ASSERT_TRUE(
+      WaitUntil([&] { return FindWindow(display, "Update Client", window) || !project1.Running(); },
+                std::chrono::seconds(60)));
   ASSERT_TRUE(project1.Running()) << "Project1 ended early";
   const int frame = (window.width - kClientWidth) / 2;
   const int clientX = window.x + frame;
@@ -236,8 +235,8 @@ TEST(UpdateProgressGuiTest, GaugeAndStatusPanelsChangeOnScreenWhileTheInstallerA
     const std::vector<unsigned long> gaugeBefore = Capture(display, gauge);
     const std::vector<unsigned long> firstBefore = Capture(display, firstPanel);
     const std::vector<unsigned long> secondBefore = Capture(display, secondPanel);
-    EXPECT_TRUE(WaitUntil([&] { return Capture(display, gauge) != gaugeBefore; },
-                          std::chrono::seconds(10)))
+    EXPECT_TRUE(
+        WaitUntil([&] { return Capture(display, gauge) != gaugeBefore; }, std::chrono::seconds(10)))
         << "round " << round << ": the gauge stood still";
     EXPECT_TRUE(WaitUntil([&] { return Capture(display, firstPanel) != firstBefore; },
                           std::chrono::seconds(10)))

@@ -221,8 +221,8 @@ TEST_F(TskEditTest, PrintedImageShowsPasswordCharactersNeverTheText) {
   EXPECT_TRUE(painttest::SamePixels(password, printed(*stars)));
   EXPECT_FALSE(painttest::SamePixels(password, printed(*plain)));
   // The cached image, printed text included, holds the stars as well.
-  EXPECT_TRUE(painttest::SamePixels(*fPassword->SkinData().CacheBmp(),
-                                    *stars->SkinData().CacheBmp()));
+  EXPECT_TRUE(
+      painttest::SamePixels(*fPassword->SkinData().CacheBmp(), *stars->SkinData().CacheBmp()));
 }
 
 TEST_F(TskEditTest, TypingSelectionAndClipboardWorkThroughTheNativeEdit) {
