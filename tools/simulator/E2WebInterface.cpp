@@ -16,6 +16,7 @@ constexpr char kServer[] = "TwistedWeb/22.10.0";
 constexpr char kXmlHead[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 constexpr char kRealm[] = "OpenWebif";
 constexpr char kSessionCookie[] = "TWISTED_SESSION";
+constexpr size_t kMaxSessions = 1000;
 constexpr char kNotFoundBody[] =
     "<html><head><title>OpenWebif</title></head><body><h1>Error 404: Not found</h1><br>The "
     "requested page doesn't exist.</body></html>";
@@ -314,6 +315,9 @@ bool TE2WebInterface::Authorized(const THttpRequest& request, std::string& newSe
                   static_cast<unsigned>(std::time(nullptr)));
     session = id;
     newSession = session;
+    // Sessions expire on the box; the oldest go first here.
+    if (fLoggedSessions.size() >= kMaxSessions)
+      fLoggedSessions.erase(fLoggedSessions.begin());
     fLoggedSessions.push_back("?" + session);
   }
   const TE2Config config = Config();

@@ -44,7 +44,7 @@ struct TSimulatorConfig {
   // The Enigma 2 personality: the web interface and stream port of an Enigma 2 receiver in
   // place of the Enigma 1 ones (Web and PidDelay still give the password and the PMT delay).
   bool Enigma2 = false;
-  TE2Config E2;
+  TE2Config E2{};
   int Tuners = 2;
   std::chrono::milliseconds TuneDelay{0};
 };
