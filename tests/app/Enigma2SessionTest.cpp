@@ -22,10 +22,12 @@ constexpr char kB[] = "1:0:1:B:2:1:C00000:0:0:0:";
 
 class TView : public TMainWindowView {
  public:
-  std::string temp, caption, hint;
+  std::string address = "box", temp, caption, hint;
   TStringList memo;
-  std::string AddressText() const override { return "box"; }
-  void SetAddressText(const std::string&) override {}
+  std::vector<std::string> navigations;
+  std::vector<bool> polling;
+  std::string AddressText() const override { return address; }
+  void SetAddressText(const std::string& text) override { address = text; }
   std::string PasswordText() const override { return "pw"; }
   void SetPasswordText(const std::string&) override {}
   std::string ProgramFilesText() const override { return {}; }
@@ -43,10 +45,11 @@ class TView : public TMainWindowView {
   void ShowReceiverBrowser() override {}
   void SetReceiverBrowserVisible(bool) override {}
   void SetReceiverBrowserSilent(bool) override {}
-  void NavigateReceiverBrowser(const std::string&) override {}
+  void NavigateReceiverBrowser(const std::string& url) override { navigations.push_back(url); }
   TStrings& PlaylistMemoLines() override { return memo; }
   void ProcessMessages() override {}
   void SetStatusHint(const std::string& text) override { hint = text; }
+  void SetReceiverPolling(bool on) override { polling.push_back(on); }
 };
 
 std::string Current(const std::string& reference, const std::string& name) {
@@ -144,6 +147,44 @@ TEST_F(Enigma2SessionTest, APollDueInsideAWaitingZapIsSkipped) {
   session.ResourceLoaded(0, "http://box/api/zap?sRef=" + EncodeReference(kA), Get());
   EXPECT_EQ(requests.size(), asked);
   EXPECT_EQ(kills, 2);
+}
+
+// The connect decides the kind once per address; the poll runs only while connected to an
+// Enigma 2 receiver, and a connect to an Enigma 1 receiver or the window's close stops it.
+TEST(Enigma2ConnectTest, ThePollRunsOnlyWhileConnectedToEnigma2) {
+  TTempDir dir{"p1-e2-connect"};
+  TView view;
+  view.temp = dir / "";
+  TPlayerOperations player{[](const std::string&) {}, [](std::uintptr_t, const std::string&) {
+                             return 33;
+                           }};
+  TMainWindowLogic logic(view, dir / "", player);
+  std::vector<std::string> probed;
+  const auto probe = [&](const std::string& url) {
+    probed.push_back(url);
+    TProbeAnswer answer{true, 404, "Not found"};
+    if (url.find("@e2box/") != std::string::npos)
+      answer = {true, 200, "<?xml version=\"1.0\"?>\n<e2abouts></e2abouts>"};
+    return answer;
+  };
+  view.address = "e2box";
+  logic.Connect(probe);
+  EXPECT_TRUE(logic.Enigma2Connected());
+  view.address = "e1box";
+  logic.Connect(probe);
+  EXPECT_FALSE(logic.Enigma2Connected());
+  view.address = "e2box";
+  logic.Connect(probe);
+  logic.FormClose();
+  EXPECT_FALSE(logic.Enigma2Connected());
+  EXPECT_EQ(probed, (std::vector<std::string>{"http://root:pw@e2box/web/about",
+                                             "http://root:pw@e1box/web/about"}));
+  EXPECT_EQ(view.navigations,
+            (std::vector<std::string>{"http://root:pw@e2box/",
+                                      "http://root:pw@e1box/body?mode=zap&zapmode=0&zapsubmode=4",
+                                      "http://root:pw@e2box/"}));
+  // Each connect stops the poll first; only an Enigma 2 connect starts it; closing stops it.
+  EXPECT_EQ(view.polling, (std::vector<bool>{false, true, false, false, true, false}));
 }
 
 }  // namespace
