@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/Enigma2Answers.h"
+#include "framework/TWebBrowser.h"
 #include "http/NetHTTP.h"
 #include "platform/browser/HeadlessBrowserView.h"
 #include "tests/app/ReceiverSession.h"
@@ -43,18 +44,36 @@ void Enigma2ZapToLabel(benchmark::State& state) {
   TReceiverSession& s = *b.session;
   THeadlessBrowserView& view = *s.HeadlessWeb1();
   size_t next = 0;
+  // When the notice reaches web1's handler.
+  Clock::time_point delivered;
+  TResourceLoadedEvent handler = s.Form().web1->OnResourceLoaded;
+  s.Form().web1->OnResourceLoaded = [&delivered, handler](TObject* sender, const std::string& url) {
+    delivered = Clock::now();
+    handler(sender, url);
+  };
+  double deliverySeconds = 0, handlerSeconds = 0;
   for (auto _ : state) {
     const TE2PageChannel& channel = b.channels[next++ % b.channels.size()];
     const size_t before = s.Resources().size();
     const auto start = Clock::now();
     view.ScriptRequest(E2ZapRequest(channel));
     const bool done = s.PumpUntil([&] { return s.Resources().size() > before; }, 10000);
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    const auto end = Clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    deliverySeconds += std::chrono::duration<double>(delivered - start).count();
+    handlerSeconds += std::chrono::duration<double>(end - delivered).count();
     if (!done || s.Resources().back().failed || s.StatusCaption() != "  " + channel.name) {
       state.SkipWithError("the label does not show the channel");
       break;
     }
   }
+  s.Form().web1->OnResourceLoaded = handler;
+  // Milliseconds per zap: until the notice reached the handler (the page's zap request and its
+  // delivery through the loop), and in the handler (stream playlist, playlist file, player
+  // restart, label repaint, current service).
+  const double n = static_cast<double>(state.iterations());
+  state.counters["delivery_ms"] = n > 0 ? deliverySeconds * 1000 / n : 0;
+  state.counters["handler_ms"] = n > 0 ? handlerSeconds * 1000 / n : 0;
 }
 BENCHMARK(Enigma2ZapToLabel)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
