@@ -5,11 +5,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "app/ReceiverKind.h"
 #include "app/Settings.h"
 
 class TMainWindowView;
+class TEnigma2Session;
 class TNetHTTPRequest;
 class TStrings;
 
@@ -28,6 +31,7 @@ class TMainWindowLogic {
   // programDir is the executable's folder with its trailing separator (ProgramDir).
   TMainWindowLogic(TMainWindowView& view, std::string programDir,
                    TPlayerOperations player = TPlayerOperations::System());
+  ~TMainWindowLogic();
 
   const std::string& ProgramDir() const { return fProgramDir; }
   const TSettingsFile& Settings() const { return fSettings; }
@@ -55,7 +59,15 @@ class TMainWindowLogic {
   // (processing pending messages for a filled one), and navigates the receiver browser to the zap
   // page. A playlist that cannot be written escapes as EFCreateError and ends the connect there;
   // an error of the navigation is shown in a message box with its text.
-  void Connect();
+  //
+  // With a probe, the receiver's kind is settled first (TReceiverKinds): an Enigma 1 receiver
+  // gets the steps above, unchanged. An Enigma 2 receiver gets the same layout, properties and
+  // button gating, no playlist yet, its own web page ("/") in the receiver browser, and the
+  // poll; its player starts when that page has completed (TEnigma2Session).
+  using TProbe = TReceiverKinds::TAsk;
+  void Connect(const TProbe& probe = {});
+  // Connected to an Enigma 2 receiver.
+  bool Enigma2Connected() const;
 
   // Step 3 of the connect: memoLines (Memo1's lines) get the playlist and are saved to
   // TempFolderText() + "lst.m3u". A failure escapes as EFCreateError.
@@ -71,8 +83,19 @@ class TMainWindowLogic {
   // label keeps its caption and the started player keeps running. A request that a nested
   // completion's request superseded, or that the closing of the program abandoned, escapes as a
   // silent EAbort, which the browser control does not report.
+  //
+  // Connected to an Enigma 2 receiver, the page's completion runs TEnigma2Session's instead,
+  // and the completions of its frames nothing.
   using THttpGet = std::function<std::string(const std::string& url)>;
-  void DocumentComplete(std::uintptr_t owner, const THttpGet& get);
+  void DocumentComplete(std::uintptr_t owner, const THttpGet& get, bool isPage = true);
+
+  // A request of the receiver browser's page ended (its zap requests on an Enigma 2 receiver).
+  void ResourceLoaded(std::uintptr_t owner, const std::string& url, const THttpGet& get);
+  // The Enigma 2 poll (SetReceiverPolling).
+  void PollReceiver(std::uintptr_t owner, const THttpGet& get);
+  // The status label's hint on a mouse move: the caption, or the programme of the Enigma 2
+  // service it names.
+  std::string StatusHint(const std::string& caption) const;
 
   // NetHTTP1Authorization, the main window client's OnAuthorization: Basic authentication on,
   // the address field's text as the user name and the password field's text as the password.
@@ -86,4 +109,6 @@ class TMainWindowLogic {
   std::string fProgramDir;
   TSettingsFile fSettings;
   TPlayerOperations fPlayer;
+  TReceiverKinds fKinds;
+  std::unique_ptr<TEnigma2Session> fEnigma2;
 };

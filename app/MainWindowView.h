@@ -51,4 +51,10 @@ class TMainWindowView {
   virtual TStrings& PlaylistMemoLines() = 0;
   // Processes the pending window messages (handlers may run nested).
   virtual void ProcessMessages() = 0;
+
+  // The status label's hint text.
+  virtual void SetStatusHint(const std::string& /*hint*/) {}
+  // Starts (true) or stops the poll of an Enigma 2 receiver: every kPollIntervalMs the window
+  // calls TMainWindowLogic::PollReceiver until stopped.
+  virtual void SetReceiverPolling(bool /*on*/) {}
 };

@@ -1,6 +1,8 @@
 #include "app/TForm1.h"
 
 #include "app/FormResources.h"
+#include "app/Enigma2Session.h"
+#include "app/ReceiverKind.h"
 #include "app/TForm2.h"
 #include "framework/FormReader.h"
 #include "http/NetAntiFreeze.h"
@@ -101,6 +103,15 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
   NetHTTP1 = Find<TNetHTTP>("NetHTTP1");
   NetAntiFreeze1 = Find<TNetAntiFreeze>("NetAntiFreeze1");
   skHintManager1 = Find<TskHintManager>("skHintManager1");
+
+  web1->OnResourceLoaded = [this](TObject* sender, const std::string& url) {
+    web1ResourceLoaded(sender, url);
+  };
+  fProbe = std::make_unique<TReceiverProbe>();
+  fPollTimer = new TTimer(this);
+  fPollTimer->SetEnabled(false);
+  fPollTimer->SetInterval(kPollIntervalMs);
+  fPollTimer->OnTimer = [this](TObject* sender) { PollTimerTick(sender); };
 }
 
 TForm1::~TForm1() {
@@ -129,19 +140,34 @@ void TForm1::FormClose(TObject*, TCloseAction&) {
 }
 
 // A caption cut off by the label's fixed width can be read in full as its hint.
+// On an Enigma 2 receiver the hint adds the programme now and next.
 void TForm1::skLabelFX1MouseMove(TObject*, TShiftState, int, int) {
-  skLabelFX1->SetHint(skLabelFX1->Caption());
+  skLabelFX1->SetHint(fLogic->StatusHint(skLabelFX1->Caption()));
 }
 
 void TForm1::Button1Click(TObject*) {
-  fLogic->Connect();
+  fLogic->Connect([this](const std::string& url) { return fProbe->Ask(url); });
 }
 
 void TForm1::web1BeforeNavigate2(TObject*, const std::string&, bool&) {}
 
-void TForm1::web1DocumentComplete(TObject*, const std::string&, bool) {
+void TForm1::web1DocumentComplete(TObject*, const std::string&, bool isPage) {
   fLogic->DocumentComplete(reinterpret_cast<std::uintptr_t>(Handle()),
-                           [this](const std::string& url) { return NetHTTP1->Get(url); });
+                           [this](const std::string& url) { return GetReceiverPage(url); }, isPage);
+}
+
+void TForm1::web1ResourceLoaded(TObject*, const std::string& url) {
+  fLogic->ResourceLoaded(reinterpret_cast<std::uintptr_t>(Handle()), url,
+                         [this](const std::string& url) { return GetReceiverPage(url); });
+}
+
+void TForm1::PollTimerTick(TObject*) {
+  fLogic->PollReceiver(reinterpret_cast<std::uintptr_t>(Handle()),
+                       [this](const std::string& url) { return GetReceiverPage(url); });
+}
+
+std::string TForm1::GetReceiverPage(const std::string& url) {
+  return NetHTTP1->Get(url);
 }
 
 void TForm1::NetHTTP1Authorization(TNetCustomHTTP*, TNetAuthentication*, bool& handled) {
@@ -217,4 +243,10 @@ TStrings& TForm1::PlaylistMemoLines() {
 }
 void TForm1::ProcessMessages() {
   Application->ProcessMessages();
+}
+void TForm1::SetStatusHint(const std::string& hint) {
+  skLabelFX1->SetHint(hint);
+}
+void TForm1::SetReceiverPolling(bool on) {
+  fPollTimer->SetEnabled(on);
 }

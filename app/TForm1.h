@@ -22,6 +22,7 @@ class TskEdit;
 class TskSkinProvider;
 class TskSkinManager;
 class TskHintManager;
+class TReceiverProbe;
 
 class TForm1 : public TForm, public TMainWindowView {
   P1_DECLARE_CLASS()
@@ -64,6 +65,8 @@ class TForm1 : public TForm, public TMainWindowView {
   void Button1Click(TObject* sender);
   void web1BeforeNavigate2(TObject* sender, const std::string& url, bool& cancel);
   void web1DocumentComplete(TObject* sender, const std::string& url, bool isPage);
+  // Not bound by the form data: the receiver page's requests (zaps on Enigma 2 receivers).
+  void web1ResourceLoaded(TObject* sender, const std::string& url);
   void NetHTTP1Authorization(TNetCustomHTTP* sender, TNetAuthentication* authentication,
                              bool& handled);
 
@@ -90,11 +93,17 @@ class TForm1 : public TForm, public TMainWindowView {
   void NavigateReceiverBrowser(const std::string& url) override;
   TStrings& PlaylistMemoLines() override;
   void ProcessMessages() override;
+  void SetStatusHint(const std::string& hint) override;
+  void SetReceiverPolling(bool on) override;
 
  private:
+  void PollTimerTick(TObject* sender);
+  std::string GetReceiverPage(const std::string& url);
   template <typename T>
   T* Find(const char* name);
   std::unique_ptr<TMainWindowLogic> fLogic;
+  std::unique_ptr<TReceiverProbe> fProbe;
+  TTimer* fPollTimer = nullptr;  // owned by the form
 };
 
 extern TForm1* Form1;

@@ -77,6 +77,12 @@ TBrowserView& TWebBrowser::View() {
           OnDocumentComplete(this, url, isPage);
       });
     };
+    fView->OnResourceLoaded = [this](const std::string& url) {
+      Dispatch([&] {
+        if (OnResourceLoaded)
+          OnResourceLoaded(this, url);
+      });
+    };
     PlaceView();
   }
   return *fView;

@@ -25,6 +25,10 @@ using TDocumentCompleteEvent =
 using TBeforeNavigate2Event =
     std::function<void(TObject* sender, const std::string& url, bool& cancel)>;
 
+// Runs when a request of the shown page other than a document (a script's request, a picture)
+// has ended; url never carries credentials.
+using TResourceLoadedEvent = std::function<void(TObject* sender, const std::string& url)>;
+
 class TWebBrowser : public TWinControl {
   P1_DECLARE_CLASS()
 
@@ -49,6 +53,7 @@ class TWebBrowser : public TWinControl {
 
   TBeforeNavigate2Event OnBeforeNavigate2;
   TDocumentCompleteEvent OnDocumentComplete;
+  TResourceLoadedEvent OnResourceLoaded;
 
   void WndProc(TMessage& message) override;
   void SetParent(TWinControl* parent) override;

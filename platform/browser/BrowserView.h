@@ -9,6 +9,9 @@
 // - OnDocumentComplete runs once for every frame that finished (error pages and failed frames
 //   included) and once for the page, frames first, from the user-interface thread's message
 //   loop (never nested inside Navigate). isPage tells the page's completion from a frame's.
+// - OnResourceLoaded runs, from the loop, for every further request that a shown page makes
+//   (its scripts' requests, pictures, style sheets), once the request has been answered or has
+//   failed. Documents of the page and its frames are reported by OnDocumentComplete instead.
 #pragma once
 
 #include <functional>
@@ -21,6 +24,7 @@ class TBrowserView {
  public:
   using TBeforeNavigate = std::function<void(const std::string& url, bool* cancel)>;
   using TDocumentComplete = std::function<void(const std::string& url, bool isPage)>;
+  using TResourceLoaded = std::function<void(const std::string& url)>;
 
   virtual ~TBrowserView() = default;
 
@@ -35,6 +39,7 @@ class TBrowserView {
 
   TBeforeNavigate OnBeforeNavigate;
   TDocumentComplete OnDocumentComplete;
+  TResourceLoaded OnResourceLoaded;
 };
 
 // Makes the browser view that suits the running presenter: the WebKit view when the GTK

@@ -321,3 +321,29 @@ void THeadlessBrowserView::ScriptNavigate(std::vector<TScriptNavigation> steps) 
   });
   ++fRunsToDeliver;
 }
+
+void THeadlessBrowserView::ScriptRequest(const std::string& url) {
+  if (!fHavePage)
+    return;
+  if (fWorker.joinable())
+    fWorker.join();
+  if (!fFetcher)
+    fFetcher = std::make_unique<TPageFetcher>();
+  TPageFetcher* fetcher = fFetcher.get();
+  const unsigned generation = fGeneration;
+  const TUrl page = fPage;
+  fWorker = std::thread([this, fetcher, generation, page, url] {
+    TUrl target;
+    std::string shown = url;
+    if (ResolveWithCredentials(page, url, &target)) {
+      fetcher->Get(target);
+      shown = target.WithoutCredentials();
+    }
+    fEvents.Post([this, generation, shown] {
+      if (generation == fGeneration && OnResourceLoaded)
+        OnResourceLoaded(shown);
+    });
+    fEvents.Post([this] { --fRunsToDeliver; });
+  });
+  ++fRunsToDeliver;
+}

@@ -50,6 +50,10 @@ class THeadlessBrowserView : public TBrowserView {
   // sees what all of them changed on the server. A step whose frame the page does not have is
   // skipped (the script would fail there).
   void ScriptNavigate(std::vector<TScriptNavigation> steps);
+  // Replays a request that a page script makes without navigating (a script request): once
+  // the navigation in progress has been fetched, url (relative to the page, sent with the
+  // page's credentials on its server) is fetched and its end is reported by OnResourceLoaded.
+  void ScriptRequest(const std::string& url);
 
   HWND Parent() const { return fParent; }
   TRect Bounds() const { return fBounds; }

@@ -23,6 +23,10 @@
 // the opener's handlers, close from their frame or by the page's window.close(), and are
 // destroyed with the view that opened them.
 //
+// Every further request of a page (script requests, pictures) is reported once it has ended;
+// WebKit announces each resource load of the page and of its frames, the documents included,
+// which are left to the completions.
+//
 // Navigation decisions that wait for the before-navigate handler are answered exactly once:
 // by the handler, or refused when the view goes away first.
 #include <algorithm>
@@ -271,6 +275,8 @@ class TWebKitBrowserView : public TBrowserView {
     g_signal_connect(fView, "decide-policy", G_CALLBACK(&TWebKitBrowserView::OnDecidePolicy), this);
     g_signal_connect(fView, "load-failed", G_CALLBACK(&TWebKitBrowserView::OnLoadFailed), this);
     g_signal_connect(fView, "create", G_CALLBACK(&TWebKitBrowserView::OnCreate), this);
+    g_signal_connect(fView, "resource-load-started",
+                     G_CALLBACK(&TWebKitBrowserView::OnResourceLoadStarted), this);
   }
 
   void DestroyView() {
@@ -278,6 +284,10 @@ class TWebKitBrowserView : public TBrowserView {
     for (WebKitPolicyDecision* decision : std::exchange(fPendingDecisions, {})) {
       webkit_policy_decision_ignore(decision);
       g_object_unref(decision);
+    }
+    for (WebKitWebResource* resource : std::exchange(fResources, {})) {
+      g_signal_handlers_disconnect_by_data(resource, this);
+      g_object_unref(resource);
     }
     g_signal_handlers_disconnect_by_data(fView, this);
     if (fContent)
@@ -324,6 +334,42 @@ class TWebKitBrowserView : public TBrowserView {
     }
     const char* uri = webkit_web_view_get_uri(view);
     self->Complete(uri ? uri : "", true);
+  }
+
+  // A resource that is no document of the page or of a frame is followed until it ends.
+  static void OnResourceLoadStarted(WebKitWebView* view, WebKitWebResource* resource,
+                                    WebKitURIRequest* request, TWebKitBrowserView* self) {
+    if (!self->OnResourceLoaded || resource == webkit_web_view_get_main_resource(view))
+      return;
+    if (request && webkit_uri_request_get_http_headers(request)) {
+      // Frame documents ask for HTML first; script requests and pictures do not.
+      const char* accept =
+          soup_message_headers_get_one(webkit_uri_request_get_http_headers(request), "Accept");
+      if (accept && std::string(accept).rfind("text/html", 0) == 0)
+        return;
+    }
+    g_object_ref(resource);
+    self->fResources.push_back(resource);
+    g_signal_connect(resource, "finished", G_CALLBACK(&TWebKitBrowserView::OnResourceEnded), self);
+    g_signal_connect(resource, "failed", G_CALLBACK(&TWebKitBrowserView::OnResourceFailed), self);
+  }
+
+  static void OnResourceFailed(WebKitWebResource* resource, GError*, TWebKitBrowserView* self) {
+    OnResourceEnded(resource, self);
+  }
+
+  static void OnResourceEnded(WebKitWebResource* resource, TWebKitBrowserView* self) {
+    const auto it = std::find(self->fResources.begin(), self->fResources.end(), resource);
+    if (it == self->fResources.end())
+      return;
+    self->fResources.erase(it);
+    g_signal_handlers_disconnect_by_data(resource, self);
+    const char* uri = webkit_web_resource_get_uri(resource);
+    self->fEvents.Post([self, url = Shown(uri ? uri : "")] {
+      if (self->OnResourceLoaded)
+        self->OnResourceLoaded(url);
+    });
+    g_object_unref(resource);
   }
 
   // Credentials of the navigated URL answer the server of that URL once per load; a second
@@ -530,6 +576,7 @@ class TWebKitBrowserView : public TBrowserView {
   bool fErrorPageFollows = false;   // the current load failed and our error page replaces it
   std::vector<WebKitPolicyDecision*> fPendingDecisions;  // each holds one reference of ours
   std::vector<HWND> fPopups;                             // windows this view's pages opened
+  std::vector<WebKitWebResource*> fResources;  // followed until they end, one reference each
   TWebKitBrowserView* fOpener = nullptr;                 // for a view in such a window
   HWND fWindow = nullptr;                                // that window
   TBrowserEvents fEvents;

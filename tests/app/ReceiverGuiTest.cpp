@@ -13,6 +13,8 @@
 #include "tests/app/XClick.h"
 #include "tests/platform/browser/LoopbackServer.h"
 #include "tests/platform/gtk/XvfbFixture.h"
+#include "skin/controls/TskLabel.h"
+#include "tools/simulator/E2Pages.h"
 
 namespace {
 
@@ -94,6 +96,66 @@ TEST_F(ReceiverGuiTest, ARefusedConnectCompletesOnce) {
   EXPECT_EQ(s.Terminations().size(), 1u);
   ASSERT_TRUE(s.WaitForPlayerStarts(1));
   EXPECT_EQ(s.PlayerStarts().size(), 1u);
+}
+
+// An Enigma 2 receiver: the receiver's own page in WebKit, a real click on a channel, whose
+// script request zaps; the player restarts once and the label names the channel. Then a zap
+// with the receiver's remote control, which only the poll can notice.
+TEST_F(ReceiverGuiTest, Enigma2ZapByClickAndByRemoteControl) {
+  sim::TSimulatorConfig config;
+  config.Enigma2 = true;
+  config.EnableDownload = false;
+  fSession = std::make_unique<TReceiverSession>(config);
+  TReceiverSession& s = *fSession;
+  s.ClickAt = XClick;
+  s.Connect(s.Address(), "dreambox");
+  ASSERT_TRUE(s.PumpUntil(
+      [&] { return !s.Completions().empty() && s.StatusCaption() == "  Das Erste"; }, 30000))
+      << s.StatusCaption();
+  ASSERT_TRUE(s.WaitForPlayerStarts(1));
+  s.PumpUntil([] { return false; }, 1000);  // the page lays its lists out
+  std::system("import -window root receiver_e2_connected.png");
+
+  // The second row of the first bouquet: ZDF.
+  const TPoint row = s.Form().web1->ClientToScreen(
+      {sim::kE2PageChannelLeft + 40,
+       sim::kE2PageFirstRowTop + sim::kE2PageRowHeight + sim::kE2PageRowHeight / 2});
+  XClick(row);
+  ASSERT_TRUE(s.PumpUntil([&] { return s.StatusCaption() == "  ZDF"; }, 30000))
+      << "receiver on " << s.Simulator().State().Current()->Name << ", label \""
+      << s.StatusCaption() << "\"";
+  s.PumpUntil([] { return false; }, 500);
+  std::system("import -window root receiver_e2_zapped.png");
+  EXPECT_EQ(s.Simulator().State().Current()->Name, "ZDF");
+  ASSERT_TRUE(s.WaitForPlayerStarts(2));
+  EXPECT_EQ(s.PlayerStarts().size(), 2u);
+  EXPECT_EQ(s.Terminations().size(), 2u);
+  EXPECT_EQ(s.Form().skLabelFX1->Hint().rfind("ZDF\nNow: ", 0), 0u) << s.Form().skLabelFX1->Hint();
+  size_t zaps = 0;
+  for (const auto& r : s.Resources()) {
+    zaps += r.url.find("/api/zap?sRef=") != std::string::npos;
+    EXPECT_EQ(r.url.find("dreambox"), std::string::npos) << "credentials reported: " << r.url;
+    EXPECT_EQ(r.url.find('@'), std::string::npos) << r.url;
+  }
+  EXPECT_EQ(zaps, 1u);
+  for (const auto& c : s.Completions()) {
+    EXPECT_EQ(c.url.find("dreambox"), std::string::npos) << "credentials reported: " << c.url;
+    EXPECT_FALSE(c.failed) << c.url;
+  }
+  // The zap loaded no page.
+  EXPECT_EQ(s.Completions().size(), 1u);
+
+  // The remote control: the receiver zaps on its own.
+  const auto& services = s.Simulator().State().Channels().Services;
+  for (size_t i = 0; i < services.size(); ++i) {
+    if (services[i].Name == "arte")
+      s.Simulator().State().Zap(static_cast<int>(i));
+  }
+  ASSERT_TRUE(s.PumpUntil([&] { return s.StatusCaption() == "  arte"; }, 15000))
+      << s.StatusCaption();
+  ASSERT_TRUE(s.WaitForPlayerStarts(3));
+  EXPECT_EQ(s.PlayerStarts().size(), 3u);
+  EXPECT_TRUE(TReceiverSession::MessageBoxes().empty());
 }
 
 }  // namespace

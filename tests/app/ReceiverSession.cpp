@@ -2,11 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "app/TForm2.h"
@@ -88,6 +90,10 @@ class TRecordingView : public TBrowserView {
     fInner->OnDocumentComplete = [this](const std::string& url, bool isPage) {
       if (OnDocumentComplete)
         OnDocumentComplete(url, isPage);
+    };
+    fInner->OnResourceLoaded = [this](const std::string& url) {
+      if (OnResourceLoaded)
+        OnResourceLoaded(url);
     };
   }
   void Navigate(const std::string& url) override {
@@ -185,6 +191,21 @@ TReceiverSession::TReceiverSession(sim::TSimulatorConfig config) {
     fCompletions.push_back(record);
   };
 
+  TResourceLoadedEvent resourceHandler = Form1->web1->OnResourceLoaded;
+  Form1->web1->OnResourceLoaded = [this, resourceHandler](TObject* sender, const std::string& url) {
+    TResourceRecord record{url, false, {}};
+    try {
+      resourceHandler(sender, url);
+    } catch (...) {
+      record.failed = true;
+      record.caption = StatusCaption();
+      fResources.push_back(record);
+      throw;
+    }
+    record.caption = StatusCaption();
+    fResources.push_back(record);
+  };
+
   MessageBoxes().clear();
   fBoxHook = SetWindowsHookEx(WH_CBT, &AnswerMessageBox, nullptr, 0);
   Form1->Show();
@@ -276,4 +297,37 @@ std::vector<TZapNavigation> ChannelChangeNavigations(const TZapChannel& channel)
           {"", "/cgi-bin/zapTo?path=" + channel.reference +
                    "&curBouquet=" + std::to_string(channel.bouquet) +
                    "&curChannel=" + std::to_string(channel.channel)}};
+}
+
+std::vector<TE2PageChannel> E2PageChannels(const std::string& document) {
+  std::vector<TE2PageChannel> channels;
+  const std::string refKey = "data-ref=\"", nameKey = "data-name=\"";
+  for (size_t p = document.find(refKey); p != std::string::npos;
+       p = document.find(refKey, p + 1)) {
+    const size_t refEnd = document.find('"', p + refKey.size());
+    const size_t name = document.find(nameKey, refEnd);
+    const size_t nameEnd = document.find('"', name + nameKey.size());
+    if (refEnd == std::string::npos || name == std::string::npos || nameEnd == std::string::npos)
+      break;
+    channels.push_back({document.substr(name + nameKey.size(), nameEnd - name - nameKey.size()),
+                        document.substr(p + refKey.size(), refEnd - p - refKey.size())});
+  }
+  return channels;
+}
+
+std::string E2ZapRequest(const TE2PageChannel& channel) {
+  // encodeURIComponent: everything but letters, digits and - _ . ! ~ * ' ( ) as %XX.
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string encoded;
+  for (const char c : channel.reference) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) || std::string_view("-_.!~*'()").find(c) != std::string_view::npos) {
+      encoded += c;
+    } else {
+      encoded += '%';
+      encoded += kDigits[byte >> 4];
+      encoded += kDigits[byte & 15];
+    }
+  }
+  return "/api/zap?sRef=" + encoded + "&_=1";
 }

@@ -61,6 +61,14 @@ class TReceiverSession {
 
   // Every completion handler that ended, in order of ending.
   const std::vector<TCompletionRecord>& Completions() const { return fCompletions; }
+  // The page's requests web1 reported (zap notices on an Enigma 2 receiver), in order of the
+  // handler's end, with the label's caption then.
+  struct TResourceRecord {
+    std::string url;
+    bool failed = false;
+    std::string caption;
+  };
+  const std::vector<TResourceRecord>& Resources() const { return fResources; }
   // The URLs given to web1's Navigate, as given.
   const std::vector<std::string>& Navigations() const;
   // The texts of the message boxes shown, each answered with OK at once.
@@ -92,6 +100,7 @@ class TReceiverSession {
   HHOOK fBoxHook = nullptr;
   int fDepth = 0;
   std::vector<TCompletionRecord> fCompletions;
+  std::vector<TResourceRecord> fResources;
   std::vector<std::string> fTerminations;
 };
 
@@ -108,3 +117,11 @@ struct TZapNavigation {
   std::string frame, url;
 };
 std::vector<TZapNavigation> ChannelChangeNavigations(const TZapChannel& channel);
+
+// The channels of the Enigma 2 simulator's page: their names and service references.
+struct TE2PageChannel {
+  std::string name, reference;
+};
+std::vector<TE2PageChannel> E2PageChannels(const std::string& document);
+// The request the page's script makes when the user clicks a channel.
+std::string E2ZapRequest(const TE2PageChannel& channel);

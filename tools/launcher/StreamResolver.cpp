@@ -163,7 +163,10 @@ TResolution ResolveStream(const std::string& receiverUrl, const TResolveOperatio
 }
 
 bool IsReceiverUrl(const std::string& entry) {
-  return StartsWithHttp(entry);
+  if (!StartsWithHttp(entry))
+    return false;
+  const std::size_t path = entry.find('/', 7);
+  return path != std::string::npos && entry.compare(path, std::string::npos, "/video.m3u") == 0;
 }
 
 }  // namespace strob

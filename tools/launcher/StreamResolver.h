@@ -70,7 +70,10 @@ struct TResolveOperations {
 TResolution ResolveStream(const std::string& receiverUrl,
                           const TResolveOperations& operations = TResolveOperations::System());
 
-// Whether an entry of the client's playlist is a receiver URL that the launcher resolves.
+// Whether an entry of the client's playlist is a receiver URL that the launcher resolves: the
+// Enigma 1 receiver's playlist "http://.../video.m3u". An Enigma 2 receiver's stream URL (its
+// port 8001 with the service reference) is played as it stands: that receiver starts the stream
+// once it has tuned.
 bool IsReceiverUrl(const std::string& entry);
 
 }  // namespace strob

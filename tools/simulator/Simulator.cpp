@@ -33,9 +33,25 @@ TSimulator::TSimulator(TSimulatorConfig config)
       fWeb(fState, fConfig.Web),
       fStreamServer(fState),
       fDownloadServer(fConfig.Download),
-      fWebServer([this](TConnection& connection) { ServeWeb(connection); }) {
+      fWebServer([this](TConnection& connection) {
+        if (fE2Web)
+          ServeE2Web(connection);
+        else
+          ServeWeb(connection);
+      }) {
   fState.SetPidDelay(fConfig.PidDelay);
-  fState.SetStreamKiller([this] { fStreamServer.KillStreams(); });
+  if (fConfig.Enigma2) {
+    // Streams of an Enigma 2 receiver hold their own tuner: a zap does not end them.
+    TE2Config e2 = fConfig.E2;
+    e2.Password = fConfig.Web.Password;
+    e2.Auth = fConfig.Web.LockWebIf;
+    fE2Web = std::make_unique<TE2WebInterface>(fState, e2);
+    fE2Stream = std::make_unique<TE2StreamServer>(fState, fConfig.Tuners, fConfig.TuneDelay);
+    fE2Web->SetZapAllowed(
+        [stream = fE2Stream.get()](const TService& target) { return stream->ZapAllowed(target); });
+  } else {
+    fState.SetStreamKiller([this] { fStreamServer.KillStreams(); });
+  }
 }
 
 TSimulator::~TSimulator() {
@@ -44,7 +60,14 @@ TSimulator::~TSimulator() {
 
 void TSimulator::Start() {
   try {
-    const uint16_t streamPort = fStreamServer.Start(fConfig.BindAddress, fConfig.StreamPort);
+    const uint16_t streamPort =
+        fE2Stream ? fE2Stream->Start(fConfig.BindAddress, fConfig.StreamPort)
+                  : fStreamServer.Start(fConfig.BindAddress, fConfig.StreamPort);
+    if (fE2Web) {
+      TE2Config e2 = fE2Web->Config();
+      e2.StreamPort = streamPort;
+      fE2Web->SetConfig(e2);
+    }
     TWebConfig web = fWeb.Config();
     web.StreamPort = streamPort;
     web.AdvertisedHost = AdvertisedHost(fConfig);
@@ -63,6 +86,8 @@ void TSimulator::Stop() {
   fWebServer.Stop();
   fDownloadServer.Stop();
   fStreamServer.Stop();
+  if (fE2Stream)
+    fE2Stream->Stop();
 }
 
 std::string TSimulator::InstallerUrl() const {
@@ -81,6 +106,8 @@ void TSimulator::SetFaults(TListener listener, const TFaults& faults) {
       fWebServer.SetRefusing(faults.Refuse);
       break;
     case TListener::Stream:
+      if (fE2Stream)
+        fE2Stream->SetFaults(faults);
       fStreamServer.SetFaults(faults);
       break;
     case TListener::Download:
@@ -98,12 +125,22 @@ void TSimulator::SetPassword(const std::string& password) {
   TWebConfig web = fWeb.Config();
   web.Password = password;
   fWeb.SetConfig(web);
+  if (fE2Web) {
+    TE2Config e2 = fE2Web->Config();
+    e2.Password = password;
+    fE2Web->SetConfig(e2);
+  }
 }
 
 void TSimulator::SetLockWebIf(bool lock) {
   TWebConfig web = fWeb.Config();
   web.LockWebIf = lock;
   fWeb.SetConfig(web);
+  if (fE2Web) {
+    TE2Config e2 = fE2Web->Config();
+    e2.Auth = lock;
+    fE2Web->SetConfig(e2);
+  }
 }
 
 void TSimulator::SetDownload(const TDownloadConfig& config) {
@@ -122,6 +159,28 @@ void TSimulator::ServeWeb(TConnection& connection) {
   const THttpResponse response = fWeb.Handle(head, version);
   SendAnswer(connection, faults, SerializeHead(version, response),
              response.SendBody ? std::string_view(response.Body) : std::string_view());
+}
+
+// The receiver's server keeps HTTP/1.1 connections open and answers request after request.
+void TSimulator::ServeE2Web(TConnection& connection) {
+  for (;;) {
+    const TFaults faults = Faults(TListener::Web);
+    std::string head;
+    if (!ReceiveRequestHead(connection, faults, head))
+      return;
+    bool keepAlive = false;
+    const TE2Response response = fE2Web->Handle(head, keepAlive);
+    THttpRequest request;
+    const bool parsed = ParseRequestHead(head, request) == TRequestParse::Ok;
+    const bool http11 = parsed && request.Version == "HTTP/1.1";
+    const std::string answer =
+        TE2WebInterface::Serialize(response, http11, parsed && request.Method == "HEAD");
+    const size_t headEnd = answer.find("\r\n\r\n") + 4;
+    SendAnswer(connection, faults, std::string_view(answer).substr(0, headEnd),
+               std::string_view(answer).substr(headEnd));
+    if (!keepAlive || faults.CloseMidBody)
+      return;
+  }
 }
 
 }  // namespace sim

@@ -11,6 +11,8 @@
 
 #include "tools/simulator/ChannelList.h"
 #include "tools/simulator/DownloadServer.h"
+#include "tools/simulator/E2StreamServer.h"
+#include "tools/simulator/E2WebInterface.h"
 #include "tools/simulator/Faults.h"
 #include "tools/simulator/ReceiverState.h"
 #include "tools/simulator/StreamServer.h"
@@ -38,6 +40,13 @@ struct TSimulatorConfig {
   TChannelList Channels = TChannelList::Default();
   std::chrono::milliseconds PidDelay = kDefaultPidDelay;
   TDownloadConfig Download = DefaultDownload();
+
+  // The Enigma 2 personality: the web interface and stream port of an Enigma 2 receiver in
+  // place of the Enigma 1 ones (Web and PidDelay still give the password and the PMT delay).
+  bool Enigma2 = false;
+  TE2Config E2{};
+  int Tuners = 2;
+  std::chrono::milliseconds TuneDelay{0};
 };
 
 enum class TListener { Web, Stream, Download };
@@ -55,7 +64,7 @@ class TSimulator {
   void Stop();
 
   uint16_t WebPort() const { return fWebServer.Port(); }
-  uint16_t StreamPort() const { return fStreamServer.Port(); }
+  uint16_t StreamPort() const { return fE2Stream ? fE2Stream->Port() : fStreamServer.Port(); }
   uint16_t DownloadPort() const { return fDownloadServer.Port(); }
   // "http://<host>:<download port>/pub/videolan/..." of the configured installer.
   std::string InstallerUrl() const;
@@ -69,9 +78,13 @@ class TSimulator {
 
   TReceiverState& State() { return fState; }
   TWebInterface& Web() { return fWeb; }
+  // The Enigma 2 personality's parts; null for an Enigma 1 receiver.
+  TE2WebInterface* E2Web() { return fE2Web.get(); }
+  TE2StreamServer* E2Stream() { return fE2Stream.get(); }
 
  private:
   void ServeWeb(TConnection& connection);
+  void ServeE2Web(TConnection& connection);
 
   TSimulatorConfig fConfig;
   TReceiverState fState;
@@ -79,6 +92,8 @@ class TSimulator {
   mutable std::mutex fMutex;
   TFaults fFaults[3];
   TStreamServer fStreamServer;
+  std::unique_ptr<TE2WebInterface> fE2Web;
+  std::unique_ptr<TE2StreamServer> fE2Stream;
   TDownloadServer fDownloadServer;
   TTcpServer fWebServer;
 };

@@ -102,7 +102,12 @@ void TStreamServer::Serve(TConnection& connection) {
     return;
   }
   // The transponder carries the service whatever the decoder knows about it yet.
-  const TService& service = fState.Channels().Services[static_cast<size_t>(current)];
+  SendServiceStream(connection, fState.Channels(), current, &pids, faults.CloseMidBody);
+}
+
+void SendServiceStream(TConnection& connection, const TChannelList& channels, int index,
+                       const std::set<int>* pids, bool closeAfterBurst) {
+  const TService& service = channels.Services[static_cast<size_t>(index)];
   TTsProgram program;
   program.ProgramNumber = static_cast<int>(service.Sid);
   program.TransportStreamId = static_cast<int>(service.Tsid);
@@ -110,7 +115,7 @@ void TStreamServer::Serve(TConnection& connection) {
   program.VideoPid = service.Pids.Video;
   program.AudioPid = service.Pids.Audio.empty() ? -1 : service.Pids.Audio.front();
   program.PcrPid = service.Pids.Pcr;
-  TTsMuxer muxer(program, PatternClip(current));
+  TTsMuxer muxer(program, PatternClip(index));
 
   const auto start = std::chrono::steady_clock::now();
   std::string pending;
@@ -120,7 +125,7 @@ void TStreamServer::Serve(TConnection& connection) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     packets.clear();
     muxer.AppendUntil(elapsed + kLeadSeconds, packets);
-    pending += FilterPackets(packets, pids);
+    pending += pids ? FilterPackets(packets, *pids) : packets;
     size_t offset = 0;
     for (; pending.size() - offset >= kWriteSize; offset += kWriteSize) {
       if (!connection.WriteAll(std::string_view(pending).substr(offset, kWriteSize))) {
@@ -128,7 +133,7 @@ void TStreamServer::Serve(TConnection& connection) {
       }
     }
     pending.erase(0, offset);
-    if (faults.CloseMidBody && offset > 0) {
+    if (closeAfterBurst && offset > 0) {
       return;  // the stream breaks off after its first burst
     }
     if (!connection.Wait(kTickMs)) {

@@ -25,6 +25,12 @@ constexpr std::string_view kStreamHead = "HTTP/1.1 200 OK\r\nServer: streamts (t
 // whose playlist names video "ffffffff", still streams its audio.
 std::set<int> ParseStreamPids(std::string_view requestLine);
 
+// Sends the test-pattern transport stream of the service at `index`, keeping only `pids` when
+// given, in 1448-byte writes paced in real time, until the peer leaves, the connection is killed
+// or, with closeAfterBurst, the first burst has gone out.
+void SendServiceStream(TConnection& connection, const TChannelList& channels, int index,
+                       const std::set<int>* pids, bool closeAfterBurst);
+
 class TStreamServer {
  public:
   explicit TStreamServer(TReceiverState& state);

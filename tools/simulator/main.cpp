@@ -33,6 +33,13 @@ Receiver:
   --print-channels         print the built-in channel list and exit
   --pid-delay MS           PIDs stay unknown (ffffffff) this long after a zap (default 1000)
 
+Enigma 2 receiver (its web interface and stream port in place of the Enigma 1 ones):
+  --enigma2                act as an Enigma 2 receiver
+  --tuners N               tuners of the receiver (default 2; 1 applies the one-tuner rule)
+  --tune-delay MS          a stream's data starts this long after its request (default 0)
+  --zap-latency MS         the zap answer takes this long (default 0)
+  --legacy-m3u             stream playlists in the form used before mid-2021
+
 Installer download:
   --download-path PATH     path served (default /pub/videolan/vlc/0.8.6b/win32/vlc-0.8.6b-win32.exe)
   --download-file FILE     serve this file
@@ -119,6 +126,19 @@ int main(int argc, char** argv) {
         return 0;
       } else if (option == "--pid-delay") {
         config.PidDelay = std::chrono::milliseconds(ParseNumber(option, value(), 600000));
+      } else if (option == "--enigma2") {
+        config.Enigma2 = true;
+      } else if (option == "--tuners") {
+        config.Tuners = static_cast<int>(ParseNumber(option, value(), 16));
+        if (config.Tuners < 1) {
+          Usage("--tuners needs at least 1");
+        }
+      } else if (option == "--tune-delay") {
+        config.TuneDelay = std::chrono::milliseconds(ParseNumber(option, value(), 600000));
+      } else if (option == "--zap-latency") {
+        config.E2.ZapLatency = std::chrono::milliseconds(ParseNumber(option, value(), 600000));
+      } else if (option == "--legacy-m3u") {
+        config.E2.LegacyPlaylist = true;
       } else if (option == "--download-path") {
         config.Download.Path = value();
         if (config.Download.Path.empty() || config.Download.Path[0] != '/') {
@@ -189,6 +209,10 @@ int main(int argc, char** argv) {
     std::printf("dreambox-sim web=%u stream=%u download=%u\n", simulator.WebPort(),
                 simulator.StreamPort(), simulator.DownloadPort());
     std::fflush(stdout);
+    if (simulator.E2Web()) {
+      std::fprintf(stderr, "dreambox-sim: Enigma 2 web interface http://127.0.0.1:%u/\n",
+                   simulator.WebPort());
+    }
     std::fprintf(stderr,
                  "dreambox-sim: zap page http://127.0.0.1:%u/body?mode=zap&zapmode=0&zapsubmode=4"
                  "\ndreambox-sim: installer %s\n",
