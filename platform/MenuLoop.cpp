@@ -52,12 +52,14 @@ TSize LayOut(TMenu& menu, HWND owner) {
   const std::vector<TMenuItem> items = menu.items;  // the owner may change the menu meanwhile
   for (const TMenuItem& it : items) {
     int w = 0, h = textHeight;
-    if (it.type & MF_SEPARATOR) {
-      h = kSeparatorHeight;
-    } else if (it.type & MF_OWNERDRAW) {
-      const MEASUREITEMSTRUCT mis = Measure(owner, it, textHeight);
+    if (it.type & MF_OWNERDRAW) {
+      // Separators too: an owner-drawn separator has the size its owner gives it.
+      const MEASUREITEMSTRUCT mis =
+          Measure(owner, it, (it.type & MF_SEPARATOR) ? kSeparatorHeight : textHeight);
       w = static_cast<int>(mis.itemWidth);
       h = static_cast<int>(mis.itemHeight);
+    } else if (it.type & MF_SEPARATOR) {
+      h = kSeparatorHeight;
     } else {
       const std::size_t tab = it.text.find('\t');
       TRect r{0, 0, 0, 0};
@@ -941,6 +943,16 @@ void TrackMenuBarByKey(HWND hwnd, char key) {
       return;
     }
   }
+  // Owner-drawn items keep their text to themselves: the owner names the item.
+  const HMENU handle = GetMenu(hwnd);
+  const LRESULT answer =
+      SendMessage(hwnd, WM_MENUCHAR, MAKELONG(static_cast<BYTE>(key), 0),
+                  reinterpret_cast<LPARAM>(handle));
+  const WORD action = HIWORD(static_cast<std::uintptr_t>(answer));
+  const int index = LOWORD(static_cast<std::uintptr_t>(answer));
+  if ((action == MNC_EXECUTE || action == MNC_SELECT) && (menu = BarOf(hwnd, nullptr)) &&
+      index < static_cast<int>(menu->items.size()))
+    RunBar(hwnd, index, true);
 }
 
 void ShowSystemMenu(HWND hwnd, TPoint screen) {
