@@ -204,8 +204,7 @@ TEST_F(SkinPopupTest, DisabledTextIsFadedAndAHotDisabledItemStaysPlain) {
 TEST_F(SkinPopupTest, KeyboardAndMnemonicsWorkOnTheSkinnedPopup) {
   FillTen();
   fPainter->SetActive(true);
-  // Down three times from nothing: the title is skipped or highlighted but never chosen;
-  // Enter runs a plain item.
+  // Down three times from nothing: the title item, "Cut", "Copy"; Enter runs "Copy".
   OpenByRightClick();
   Screen().Run([&] {
     Screen().KeyPress(VK_DOWN);
