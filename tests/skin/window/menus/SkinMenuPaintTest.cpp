@@ -318,6 +318,8 @@ TEST_F(SkinPopupTest, TheExtraLineBandAndItsCaptionAreInThePopupImage) {
   Screen().Run([&] {
     shot = Shoot();
     image = *fPainter->PopupBmp();
+    if (const char* dir = std::getenv("PROJECT1_DEMO_DIR"))
+      Screen().SaveScreenPng(std::string(dir) + "/skinned-popup-extra-line.png");
     for (int y = 0; y < image.Height(); ++y)
       for (int x = 0; x < 50; ++x)
         shown[{x, y}] = Screen().PixelAt(shot.window.Left + x, shot.window.Top + y);
@@ -440,6 +442,8 @@ TEST_F(SkinMenuLineTest, AltAndAMnemonicOpenAnOwnerDrawnBarAndTheSubitemsCommand
   bool hilite = false;
   Screen().Run([&] {
     hilite = GetMenuState(fBar->Handle(), 1, MF_BYPOSITION) & MF_HILITE;
+    if (const char* dir = std::getenv("PROJECT1_DEMO_DIR"))
+      Screen().SaveScreenPng(std::string(dir) + "/skinned-menu-line.png");
     Screen().KeyPress('O', 'o');
   });
   EXPECT_TRUE(PumpUntil([&] { return !fClicked.empty(); }));
