@@ -191,6 +191,9 @@ void TskSkinableMenus::DrawPopupItem(TMenuItem* item, TCanvas& canvas, const TRe
 
   // The frame around the items, from the popup image into the window's frame.
   if (window) {
+    // A menu being tracked ends the hint of the control beneath it.
+    if (Application)
+      Application->CancelHint();
     if (HDC dc = GetWindowDC(window)) {
       const int w = popup.Width(), h = popup.Height();
       if (IsFirstVisible(item))
@@ -205,6 +208,7 @@ void TskSkinableMenus::DrawPopupItem(TMenuItem* item, TCanvas& canvas, const TRe
     }
   } else if (Application && !s.BorderRequestQueued) {
     s.BorderRequestQueued = true;
+    s.BorderRequestCommand = item->Command();
     PostMessage(Application->Handle(), kMenuItemBorderMessage, 0,
                 reinterpret_cast<LPARAM>(item));
   }

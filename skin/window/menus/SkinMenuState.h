@@ -23,6 +23,7 @@ struct TskPopupState {
   int IconLineWidth = 0;
   TskMenuItemType ItemType = smNormal;
   bool BorderRequestQueued = false;  // a request 48307 is posted and not yet handled
+  UINT BorderRequestCommand = 0;     // the command of the item the request names
 };
 
 TskPopupState& PopupState();

@@ -153,7 +153,9 @@ int TskSkinableMenus::SkinBorderWidth() {
 }
 
 void TskSkinableMenus::UpdateBorderWidth() {
+  // A new skin: the popup image of the old one must not be shown again.
   fSkinBorderWidth = -1;
+  FreePopupState();
 }
 
 void TskSkinableMenus::SetupPopupSkinning() {
@@ -536,7 +538,11 @@ bool TskSkinableMenus::HandleBorderRequest(UINT message, LPARAM lParam) {
     s.BorderRequestQueued = false;
     if (!s.PopupBmp)
       return false;
+    // The request was posted: the item may be gone by now. Only a live item with the
+    // command the request was made for is looked at.
     auto* item = reinterpret_cast<TMenuItem*>(lParam);
+    if (item && TMenuItem::FindByCommand(s.BorderRequestCommand) != item)
+      return true;
     TMenuItem* parent = item ? item->Parent() : nullptr;
     if (!parent)
       return true;

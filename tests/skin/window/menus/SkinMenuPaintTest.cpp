@@ -349,6 +349,32 @@ TEST_F(SkinPopupTest, TheExtraLineBandAndItsCaptionAreInThePopupImage) {
   EXPECT_EQ(shot.items[0].Left, shot.window.Left + 3);
 }
 
+TEST_F(SkinPopupTest, ItemsDrawnOutsideAPopupWindowAskForTheBorderOnceAndAGoneItemIsLeftAlone) {
+  for (const char* c : {"One", "Two"})
+    fMenu->Items().Add(NewItem(c));
+  fPainter->SetActive(true);
+  TMenuItem* one = fMenu->Items().Items(0);
+  TBitmap target(200, 60, pf24bit);
+  fPainter->DrawPopupItem(one, target.Canvas(), {0, 0, 200, 24}, 0);
+  fPainter->DrawPopupItem(fMenu->Items().Items(1), target.Canvas(), {0, 24, 200, 48}, 0);
+  ASSERT_NE(fPainter->PopupBmp(), nullptr) << "the image is built from the computed size";
+  const TSize computed = fPainter->ComputedPopupSize(one);
+  EXPECT_EQ(fPainter->PopupBmp()->Width(), computed.cx);
+  EXPECT_EQ(fPainter->PopupBmp()->Height(), computed.cy);
+  // One request to the application window, naming the first item drawn.
+  std::vector<LPARAM> requests;
+  MSG msg;
+  while (PeekMessage(&msg, fApp->Handle(), 48307, 48307, PM_REMOVE))
+    requests.push_back(msg.lParam);
+  ASSERT_EQ(requests, (std::vector<LPARAM>{reinterpret_cast<LPARAM>(one)}));
+  // The item goes before the request is handled: the request is answered, the item untouched.
+  delete one;
+  EXPECT_TRUE(fPainter->HandleBorderRequest(48307, requests[0]));
+  // Without the painter's image a request is not the painter's to answer.
+  fPainter->FreePopupState();
+  EXPECT_FALSE(fPainter->HandleBorderRequest(48307, 0));
+}
+
 // --- the menu line ---------------------------------------------------------------------------
 
 class SkinMenuLineTest : public SkinMenuTest {
