@@ -277,15 +277,12 @@ void TskSkinableMenus::DrawPopupItem(TMenuItem* item, TCanvas& canvas, const TRe
   }
 
   // A normal item. Below the last item of a column the popup's own background shows.
+  // Client coordinates: 6 pixels above the popup window's bottom edge.
   TMenuItem* next = NextVisible(item);
-  const int popupBottom = popup.Height() - 2 * kPopupFrame;  // in client coordinates
-  if ((next && next->Break() != mbNone) ||
-      (!next && rect.Bottom < popupBottom - 6 + kPopupFrame)) {
-    const int bottom = popupBottom + kPopupFrame - 6;
-    if (bottom > rect.Bottom)
-      Blit(target, rect.Left, rect.Bottom, width, bottom - rect.Bottom, popup,
-           rect.Left + kPopupFrame, rect.Bottom + kPopupFrame);
-  }
+  const int fillBottom = popup.Height() - kPopupFrame - 6;
+  if (((next && next->Break() != mbNone) || !next) && rect.Bottom < fillBottom)
+    Blit(target, rect.Left, rect.Bottom, width, fillBottom - rect.Bottom, popup,
+         rect.Left + kPopupFrame, rect.Bottom + kPopupFrame);
   if (item->Break() != mbNone && rect.Left >= 4)
     Blit(target, rect.Left - 4, rect.Top, 4, height, popup, rect.Left - 4 + kPopupFrame,
          rect.Top + kPopupFrame);

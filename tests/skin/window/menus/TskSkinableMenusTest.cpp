@@ -1,4 +1,5 @@
 // The menu painter's item kinds, measurement and the handlers it gives the application's menus.
+#include <algorithm>
 #include <cmath>
 
 #include "framework/TBitmap.h"
@@ -144,6 +145,28 @@ TEST_F(SkinMenuMeasureTest, TheExtraLineWidensFirstColumnItemsOnlyWhenItIsShown)
   support.UseExtraLine = false;
   fPainter->FreePopupState();
   EXPECT_EQ(Measure(a).cx, alpha);
+}
+
+TEST_F(SkinMenuMeasureTest, WithoutAWindowThePopupSizeIsItsColumnsSideBySide) {
+  TMenuItem* a = NewItem("Alpha");
+  TMenuItem* b = NewItem("A much longer caption");
+  TMenuItem* hidden = NewItem("Hidden and very very long indeed");
+  TMenuItem* c = NewItem("Gamma");
+  hidden->SetVisible(false);
+  for (TMenuItem* i : {a, b, hidden, c})
+    fMenu->Items().Add(i);
+  const TSize sa = Measure(a), sb = Measure(b), sc = Measure(c);
+  // One column: the widest item + 12, the items' heights, the frame around.
+  TSize size = fPainter->ComputedPopupSize(a);
+  EXPECT_EQ(size.cx, std::max({sa.cx, sb.cx, sc.cx}) + 12 + 2 * 3);
+  EXPECT_EQ(size.cy, sa.cy + sb.cy + sc.cy + 2 * 3);
+  // "Gamma" starts a second column: 4 pixels apart; the taller column sets the height.
+  c->SetBreak(mbBarBreak);
+  size = fPainter->ComputedPopupSize(a);
+  EXPECT_EQ(size.cx, (std::max(sa.cx, sb.cx) + 12) + 4 + (sc.cx + 12) + 2 * 3);
+  EXPECT_EQ(size.cy, sa.cy + sb.cy + 2 * 3);
+  fPainter->BorderWidth = 5;
+  EXPECT_EQ(fPainter->ComputedPopupSize(a).cy, sa.cy + sb.cy + 2 * 5);
 }
 
 TEST_F(SkinMenuMeasureTest, AnotherPopupStartsAFreshState) {
