@@ -164,6 +164,23 @@ TEST_F(SkinPopupTest, ARightClickShowsTheSkinsFrameShapeAndItemsAndTheHotItemFol
   // The divider is two pixels high; the title item is on the TOOLBAR face, not the item face.
   EXPECT_EQ(overPaste.items[4].Height(), 2);
   EXPECT_NE(titleRow, copyPlain);
+  // The title's text is in the TOOLBAR section's font colour, which no plain item uses.
+  const int toolbar = fManager->FindSection("TOOLBAR");
+  ASSERT_GE(toolbar, 0);
+  const TColor titleColour = ColorToRGB(
+      fManager->Tables().GeneralData()[static_cast<std::size_t>(toolbar)].FontColor[0]);
+  auto nearest = [&](const std::vector<TColor>& px) {
+    int best = 3 * 255;
+    for (TColor c : px) {
+      int d = 0;
+      for (int shift : {0, 8, 16})
+        d += std::abs(static_cast<int>((c >> shift) & 0xFF) -
+                      static_cast<int>((titleColour >> shift) & 0xFF));
+      best = std::min(best, d);
+    }
+    return best;
+  };
+  EXPECT_LT(nearest(titleRow) * 2, nearest(copyPlain));
 }
 
 TEST_F(SkinPopupTest, DisabledTextIsFadedAndAHotDisabledItemStaysPlain) {
