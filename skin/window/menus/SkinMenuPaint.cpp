@@ -321,11 +321,9 @@ void TskSkinableMenus::DrawPopupItem(TMenuItem* item, TCanvas& canvas, const TRe
     }
   }
   // The glyph: the item's own bitmap, else its image in the menu's image list.
-  const bool rightToLeft = false;
   if (!item->Bitmap().Empty()) {
     TBitmap& b = item->Bitmap();
-    const int y = (height - b.Height()) / 2;
-    wb.Canvas().Draw(rightToLeft ? workWidth - Margin - b.Width() : Margin, y, b);
+    wb.Canvas().Draw(Margin, (height - b.Height()) / 2, b);
   } else if (TMenu* menu = item->GetParentMenu();
              menu && menu->Images() && item->ImageIndex() >= 0) {
     TCustomImageList* images = menu->Images();

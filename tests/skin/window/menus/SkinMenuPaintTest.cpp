@@ -218,6 +218,46 @@ TEST_F(SkinPopupTest, DisabledTextIsFadedAndAHotDisabledItemStaysPlain) {
   EXPECT_EQ(offPixels, offHot) << "a disabled item has no hot look";
 }
 
+TEST_F(SkinPopupTest, GlyphsAndCheckMarksSitInTheGlyphColumn) {
+  TMenuItem* glyphed = NewItem("Glyph");
+  glyphed->Bitmap().SetSize(16, 16);
+  glyphed->Bitmap().Canvas().Brush().SetColor(clRed);
+  glyphed->Bitmap().Canvas().FillRect({0, 0, 16, 16});
+  TMenuItem* checked = NewItem("Same");
+  checked->SetChecked(true);
+  TMenuItem* unchecked = NewItem("Same");
+  for (TMenuItem* i : {glyphed, checked, unchecked})
+    fMenu->Items().Add(i);
+  fPainter->SetActive(true);
+  TColor glyphCentre = 0;
+  std::vector<TColor> checkColumn, plainColumn;
+  bool done = false;
+  OpenByRightClick();
+  Screen().Run([&] {
+    TShot s = Shoot();
+    const TRect g = s.items[0], c = s.items[1], u = s.items[2];
+    glyphCentre = Screen().PixelAt(g.Left + fPainter->Margin + 8, (g.Top + g.Bottom) / 2);
+    const int column = fPainter->Margin + 16 + fPainter->Margin;  // the glyph column
+    checkColumn = Pixels({c.Left, c.Top, c.Left + column, c.Bottom});
+    plainColumn = Pixels({u.Left, u.Top, u.Left + column, u.Bottom});
+    Screen().KeyPress(VK_ESCAPE);
+    done = true;
+  });
+  EXPECT_TRUE(PumpUntil([&] { return done && !fPainter->PopupWindow(); }));
+  EXPECT_EQ(glyphCentre, ColorToRGB(clRed));
+  // The face's gradient runs down the popup: each row of a bare glyph column is one colour;
+  // the check mark breaks that.
+  const int column = fPainter->Margin + 16 + fPainter->Margin;
+  auto marks = [&](const std::vector<TColor>& px) {
+    int n = 0;
+    for (std::size_t i = 0; i < px.size(); ++i)
+      n += px[i] != px[i - i % static_cast<std::size_t>(column)] ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(marks(plainColumn), 0);
+  EXPECT_GT(marks(checkColumn), 10) << "the check mark";
+}
+
 TEST_F(SkinPopupTest, KeyboardAndMnemonicsWorkOnTheSkinnedPopup) {
   FillTen();
   fPainter->SetActive(true);
