@@ -277,15 +277,16 @@ void TskSkinableMenus::DrawPopupItem(TMenuItem* item, TCanvas& canvas, const TRe
   }
 
   // A normal item. Below the last item of a column the popup's own background shows.
-  // Client coordinates: 6 pixels above the popup window's bottom edge.
+  // Down to the bottom of the client area, so that a shorter column shows no gap.
   TMenuItem* next = NextVisible(item);
-  const int fillBottom = popup.Height() - kPopupFrame - 6;
+  const int fillBottom = popup.Height() - 2 * kPopupFrame;
   if (((next && next->Break() != mbNone) || !next) && rect.Bottom < fillBottom)
     Blit(target, rect.Left, rect.Bottom, width, fillBottom - rect.Bottom, popup,
          rect.Left + kPopupFrame, rect.Bottom + kPopupFrame);
+  // The gap left of a new column, all the way down (the first column may be shorter).
   if (item->Break() != mbNone && rect.Left >= 4)
-    Blit(target, rect.Left - 4, rect.Top, 4, height, popup, rect.Left - 4 + kPopupFrame,
-         rect.Top + kPopupFrame);
+    Blit(target, rect.Left - 4, 0, 4, fillBottom, popup, rect.Left - 4 + kPopupFrame,
+         kPopupFrame);
 
   const int workWidth = width - itemExtra;
   if (workWidth <= 0)

@@ -258,6 +258,38 @@ TEST_F(SkinPopupTest, GlyphsAndCheckMarksSitInTheGlyphColumn) {
   EXPECT_GT(marks(checkColumn), 10) << "the check mark";
 }
 
+TEST_F(SkinPopupTest, ABreakStartsASecondColumnThatIsSkinnedToTheBottomWithoutTheExtraLine) {
+  fManager->MenuSupport().UseExtraLine = true;
+  for (const char* c : {"One", "Two", "Three", "Four", "Five"})
+    fMenu->Items().Add(NewItem(c));
+  fMenu->Items().Items(3)->SetBreak(mbBreak);
+  fPainter->SetActive(true);
+  TShot shot;
+  int platformPixels = -1;
+  OpenByRightClick();
+  Screen().Run([&] {
+    shot = Shoot();
+    if (const char* dir = std::getenv("PROJECT1_DEMO_DIR"))
+      Screen().SaveScreenPng(std::string(dir) + "/skinned-popup-columns.png");
+    // Nothing of the platform's own menu face is left inside the frame.
+    const TColor face = GetSysColor(COLOR_MENU);
+    platformPixels = 0;
+    const TRect w = shot.window;
+    for (TColor c : Pixels({w.Left + 3, w.Top + 3, w.Right - 3, w.Bottom - 3}))
+      platformPixels += c == face ? 1 : 0;
+    Screen().KeyPress(VK_ESCAPE);
+  });
+  EXPECT_TRUE(PumpUntil([&] { return platformPixels >= 0 && !fPainter->PopupWindow(); }));
+  ASSERT_EQ(shot.items.size(), 5u);
+  // "Four" and "Five" stand beside the first three, 4 pixels apart, from the top.
+  EXPECT_EQ(shot.items[3].Top, shot.items[0].Top);
+  EXPECT_EQ(shot.items[3].Left, shot.items[0].Right + 4);
+  EXPECT_EQ(shot.items[4].Top, shot.items[3].Bottom);
+  // The extra line widens the first column's items only.
+  EXPECT_GT(shot.items[0].Width(), shot.items[3].Width() + 20);
+  EXPECT_EQ(platformPixels, 0);
+}
+
 TEST_F(SkinPopupTest, KeyboardAndMnemonicsWorkOnTheSkinnedPopup) {
   FillTen();
   fPainter->SetActive(true);
