@@ -610,6 +610,14 @@ void TCustomForm::WndProc(TMessage& m) {
         return;
       }
       break;
+    case WM_MENUCHAR:
+      if (LRESULT answer = 0;
+          fMenu && fMenu->ProcessMenuChar(reinterpret_cast<HMENU>(m.LParam),
+                                          static_cast<char>(m.WParam & 0xFF), answer)) {
+        m.Result = answer;
+        return;
+      }
+      break;
     case CM_DIALOGKEY:
       m.Result = DialogKey(m.WParam) ? 1 : 0;
       return;

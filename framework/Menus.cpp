@@ -1,6 +1,7 @@
 #include "framework/Menus.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 
 #include "framework/Actions.h"
@@ -422,8 +423,11 @@ TMenuItem* TMenuItem::Find(const std::string& caption) const {
 }
 
 UINT TMenuItem::MenuFlags() const {
-  if (IsLine())
-    return MF_SEPARATOR;
+  if (IsLine()) {
+    // An owner-drawn menu draws its separators too.
+    const TMenu* menu = GetParentMenu();
+    return MF_SEPARATOR | (menu && menu->OwnerDraw() ? MF_OWNERDRAW : 0);
+  }
   UINT flags = MF_STRING;
   if (!fEnabled)
     flags |= MF_GRAYED;
@@ -647,6 +651,41 @@ bool TMenu::MeasureItem(MEASUREITEMSTRUCT& measure) {
   return true;
 }
 
+bool TMenu::ProcessMenuChar(HMENU menu, char key, LRESULT& answer) {
+  TMenuItem* parent = nullptr;
+  if (menu && menu == fItems->fHandle)
+    parent = fItems.get();
+  else if (TMenuItem* owner = TMenuItem::FindByHandle(menu);
+           owner && owner->GetParentMenu() == this)
+    parent = owner;
+  if (!parent || key == 0)
+    return false;
+  const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(key)));
+  // Positions as the platform menu counts them: visible items only.
+  std::vector<int> matches;
+  int hot = -1;
+  int position = 0;
+  for (TMenuItem* item : parent->fItems) {
+    if (!item->fVisible)
+      continue;
+    if (GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION) & MF_HILITE)
+      hot = position;
+    if (!item->IsLine() && item->fEnabled && wm::MnemonicOf(item->fCaption) == lower)
+      matches.push_back(position);
+    ++position;
+  }
+  if (matches.empty())
+    return false;
+  if (matches.size() == 1) {
+    answer = MAKELONG(static_cast<WORD>(matches[0]), static_cast<WORD>(MNC_EXECUTE));
+    return true;
+  }
+  auto next = std::upper_bound(matches.begin(), matches.end(), hot);
+  answer = MAKELONG(static_cast<WORD>(next == matches.end() ? matches[0] : *next),
+                    static_cast<WORD>(MNC_SELECT));
+  return true;
+}
+
 bool TMenu::DrawItem(const DRAWITEMSTRUCT& draw) {
   auto* item = reinterpret_cast<TMenuItem*>(draw.itemData);
   if (!item || FindItem(draw.itemID) != item)
@@ -742,6 +781,15 @@ LRESULT PopupListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
           return TRUE;
       }
       break;
+    }
+    case WM_MENUCHAR: {
+      LRESULT answer = 0;
+      for (TMenu* menu : LiveMenus()) {
+        if (menu->ProcessMenuChar(reinterpret_cast<HMENU>(lParam),
+                                  static_cast<char>(LOWORD(wParam)), answer))
+          return answer;
+      }
+      return MAKELONG(0, static_cast<WORD>(MNC_IGNORE));
     }
     default:
       break;

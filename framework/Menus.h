@@ -188,6 +188,12 @@ class TMenu : public TComponent {
   // item is not this menu's.
   bool MeasureItem(MEASUREITEMSTRUCT& measure);
   bool DrawItem(const DRAWITEMSTRUCT& draw);
+  // Answers WM_MENUCHAR for a platform menu of this menu: owner-drawn entries carry no text
+  // of their own, so their mnemonics ("&File") are found here. The answer is
+  // MAKELRESULT(position, MNC_EXECUTE) for a single match, MNC_SELECT with the next match after
+  // the highlighted entry when several share the key, and false when the menu is not this
+  // menu's or nothing matches.
+  bool ProcessMenuChar(HMENU menu, char key, LRESULT& answer);
   // Rebuilds the platform menu from the items.
   void Rebuild();
   // Clicks the enabled, visible item (whose parents are enabled and visible too) with this

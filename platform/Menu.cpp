@@ -238,7 +238,7 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
   if (i < 0)
     return static_cast<UINT>(-1);
   const TMenuItem& it = m->items[static_cast<std::size_t>(i)];
-  return it.state | it.type | (it.subMenu ? MF_POPUP : 0);
+  return it.state | it.type | (it.subMenu ? MF_POPUP : 0) | (i == m->hot ? MF_HILITE : 0);
 }
 
 int GetMenuString(HMENU menu, UINT item, char* buffer, int maxCount, UINT flags) {

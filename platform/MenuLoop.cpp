@@ -16,6 +16,7 @@ constexpr int kGutter = 17;  // room for the check mark at the left, the arrow a
 constexpr int kFrame = 3;    // the raised edge around a popup menu
 constexpr int kSeparatorHeight = 9;
 constexpr int kMinItemHeight = 17;
+constexpr int kColumnGap = 4;  // between the columns of a popup
 constexpr int kBarPadding = 6;  // left and right of a menu-bar item's text
 
 struct TMenuWindowState : TControlState {
@@ -40,24 +41,25 @@ MEASUREITEMSTRUCT Measure(HWND owner, const TMenuItem& it, int defaultHeight) {
   return mis;
 }
 
-// Measures the items (asking the owner for owner-drawn ones) and lays them out in one column.
+// Measures the items (asking the owner for owner-drawn ones) and lays them out in columns.
 TSize LayOut(TMenu& menu, HWND owner) {
   HDC dc = GetDC(nullptr);
   HGDIOBJ old = SelectObject(dc, GetMessageFont());
   TEXTMETRIC tm{};
   GetTextMetrics(dc, &tm);
   const int textHeight = std::max<int>(tm.tmHeight + 4, kMinItemHeight);
-  int width = 0;
-  std::vector<int> heights;
+  std::vector<int> widths, heights;
   const std::vector<TMenuItem> items = menu.items;  // the owner may change the menu meanwhile
   for (const TMenuItem& it : items) {
     int w = 0, h = textHeight;
-    if (it.type & MF_SEPARATOR) {
-      h = kSeparatorHeight;
-    } else if (it.type & MF_OWNERDRAW) {
-      const MEASUREITEMSTRUCT mis = Measure(owner, it, textHeight);
+    if (it.type & MF_OWNERDRAW) {
+      // Separators too: an owner-drawn separator has the size its owner gives it.
+      const MEASUREITEMSTRUCT mis =
+          Measure(owner, it, (it.type & MF_SEPARATOR) ? kSeparatorHeight : textHeight);
       w = static_cast<int>(mis.itemWidth);
       h = static_cast<int>(mis.itemHeight);
+    } else if (it.type & MF_SEPARATOR) {
+      h = kSeparatorHeight;
     } else {
       const std::size_t tab = it.text.find('\t');
       TRect r{0, 0, 0, 0};
@@ -70,18 +72,37 @@ TSize LayOut(TMenu& menu, HWND owner) {
         w += s.Width() + kGutter;
       }
     }
-    width = std::max(width, w);
+    widths.push_back(w);
     heights.push_back(h);
   }
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
-  int y = 0;
+  // An item with MF_MENUBREAK or MF_MENUBARBREAK starts a new column, kColumnGap pixels right
+  // of the previous one; every item of a column is as wide as the column's widest.
   const std::size_t n = std::min(menu.items.size(), heights.size());
+  int x = 0, y = 0, columnWidth = 0, height = 0;
+  // (items, widths and heights have one entry per item as measured; menu.items may have
+  // shrunk meanwhile, so n bounds all three.)
+  std::size_t columnStart = 0;
+  auto closeColumn = [&](std::size_t end) {
+    for (std::size_t k = columnStart; k < end; ++k)
+      menu.items[k].rect.Right = x + columnWidth;
+  };
   for (std::size_t i = 0; i < n; ++i) {
-    menu.items[i].rect = {0, y, width, y + heights[i]};
+    if (i > 0 && (items[i].type & (MF_MENUBREAK | MF_MENUBARBREAK))) {
+      closeColumn(i);
+      x += columnWidth + kColumnGap;
+      y = 0;
+      columnWidth = 0;
+      columnStart = i;
+    }
+    menu.items[i].rect = {x, y, x, y + heights[i]};
     y += heights[i];
+    columnWidth = std::max(columnWidth, widths[i]);
+    height = std::max(height, y);
   }
-  return {width, y};
+  closeColumn(n);
+  return {x + columnWidth, height};
 }
 
 void DrawItemByOwner(HWND owner, HMENU handle, const TMenuItem& it, HDC dc, bool hot) {
@@ -941,6 +962,16 @@ void TrackMenuBarByKey(HWND hwnd, char key) {
       return;
     }
   }
+  // Owner-drawn items keep their text to themselves: the owner names the item.
+  const HMENU handle = GetMenu(hwnd);
+  const LRESULT answer =
+      SendMessage(hwnd, WM_MENUCHAR, MAKELONG(static_cast<BYTE>(key), 0),
+                  reinterpret_cast<LPARAM>(handle));
+  const WORD action = HIWORD(static_cast<std::uintptr_t>(answer));
+  const int index = LOWORD(static_cast<std::uintptr_t>(answer));
+  if ((action == MNC_EXECUTE || action == MNC_SELECT) && (menu = BarOf(hwnd, nullptr)) &&
+      index < static_cast<int>(menu->items.size()))
+    RunBar(hwnd, index, true);
 }
 
 void ShowSystemMenu(HWND hwnd, TPoint screen) {

@@ -1,5 +1,6 @@
 // Menu items over the platform's menus, popup menus of controls, the form's menu short cuts,
 // actions shared by menu items and controls, and image lists.
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -310,6 +311,58 @@ TEST_F(FrameworkTest, OwnerDrawnMenusMeasureAndDrawThroughTheItemsWithTheImageLi
   EXPECT_EQ(ownGlyph, ColorToRGB(clGreen));
   ASSERT_FALSE(states.empty());
   EXPECT_EQ(states.front() & odDisabled, 0u);
+}
+
+TEST_F(FrameworkTest, OwnerDrawnMenusMeasureTheirSeparatorsAndAnswerTheirMnemonics) {
+  TForm* form = fApp->CreateForm<TForm>();
+  form->SetBounds(100, 100, 300, 200);
+  auto* menu = new TPopupMenu(form);
+  menu->SetOwnerDraw(true);
+  std::vector<std::string> log;
+  int separatorMeasures = 0;
+  for (const char* caption : {"&Open", "-", "&Print", "&Preview", "&Close"}) {
+    TMenuItem* item = NewItem(form, caption);
+    item->OnClick = [&log, caption](TObject*) { log.push_back(caption); };
+    if (item->IsLine())
+      item->OnMeasureItem = [&](TObject*, TCanvas&, int&, int& h) {
+        ++separatorMeasures;
+        h = 5;
+      };
+    menu->Items().Add(item);
+  }
+  EXPECT_EQ(GetMenuState(menu->Handle(), 1, MF_BYPOSITION) & (MF_SEPARATOR | MF_OWNERDRAW),
+            MF_SEPARATOR | MF_OWNERDRAW);
+  form->Show();
+  Pump();
+  // One key of one item runs it; a key two items share selects them in turn; others nothing.
+  struct TCase {
+    std::vector<char> keys;
+    const char* ran;
+  };
+  const TCase cases[] = {
+      {{'c'}, "&Close"},
+      {{'p', 'p', '\r'}, "&Preview"},
+      {{'p', '\r'}, "&Print"},
+      {{'x', 'o'}, "&Open"},
+  };
+  for (const TCase& c : cases) {
+    log.clear();
+    TRect separator;
+    Screen().Run([&] {
+      GetMenuItemRect(nullptr, menu->Handle(), 1, &separator);
+      for (char k : c.keys) {
+        if (k == '\r')
+          Screen().KeyPress(VK_RETURN);
+        else
+          Screen().KeyPress(std::toupper(k), k);
+      }
+    });
+    menu->Popup(150, 150);
+    EXPECT_TRUE(PumpUntil([&] { return !log.empty(); })) << c.ran;
+    EXPECT_EQ(log, (std::vector<std::string>{c.ran}));
+    EXPECT_EQ(separator.Height(), 5);
+  }
+  EXPECT_GT(separatorMeasures, 0);
 }
 
 TEST_F(FrameworkTest, TheFormsMenuBarShowsItsItemsAndAClickRunsTheItem) {

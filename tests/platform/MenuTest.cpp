@@ -121,6 +121,35 @@ TEST_F(MenuTest, HoveringASubmenuItemCascadesAndAClickDeepInsideChooses) {
             (std::vector<UINT>{WM_ENTERMENULOOP, WM_EXITMENULOOP}));
 }
 
+TEST_F(MenuTest, ABreakStartsAColumnBesideTheOthersAndItsItemsAreChosenThere) {
+  HMENU columns = CreatePopupMenu();
+  AppendMenu(columns, MF_STRING, 51, "Short");
+  AppendMenu(columns, MF_STRING, 52, "A longer item");
+  AppendMenu(columns, MF_STRING | MF_MENUBREAK, 53, "Right");
+  AppendMenu(columns, MF_STRING | MF_MENUBARBREAK, 54, "Far");
+  TRect r[4] = {};
+  TRect window{};
+  Screen().Run([&] {
+    for (UINT i = 0; i < 4; ++i)
+      GetMenuItemRect(nullptr, columns, i, &r[i]);
+    for (HWND t : WindowManager().TopLevels())
+      if (GetClassNameOf(t) == "#32768")
+        GetWindowRect(t, &window);
+    Screen().Click(Centre(r[2]).X, Centre(r[2]).Y);
+  });
+  EXPECT_EQ(TrackPopupMenu(columns, TPM_RETURNCMD, 150, 150, 0, form, nullptr), 53u);
+  // The first column as wide as its widest item; each break 4 pixels to the right, at the top.
+  EXPECT_EQ(r[0].Width(), r[1].Width());
+  EXPECT_EQ(r[2].Top, r[0].Top);
+  EXPECT_EQ(r[2].Left, r[0].Right + 4);
+  EXPECT_EQ(r[3].Top, r[0].Top);
+  EXPECT_EQ(r[3].Left, r[2].Right + 4);
+  // The window holds the columns side by side and the tallest column.
+  EXPECT_EQ(window.Width(), r[3].Right - r[0].Left + 2 * 3);
+  EXPECT_EQ(window.Height(), r[1].Bottom - r[0].Top + 2 * 3);
+  DestroyMenu(columns);
+}
+
 TEST_F(MenuTest, KeyboardWalksTheLevelsAndMnemonicsChoose) {
   struct TCase {
     const char* name;
