@@ -30,8 +30,9 @@ class TStringSinkStream : public TStream {
   }
   std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override {
     fPosition = origin == TSeekOrigin::soBeginning ? offset
-                : origin == TSeekOrigin::soCurrent ? fPosition + offset
-                                                   : static_cast<std::int64_t>(Data.size()) + offset;
+                : origin == TSeekOrigin::soCurrent
+                    ? fPosition + offset
+                    : static_cast<std::int64_t>(Data.size()) + offset;
     return fPosition;
   }
   void SetSize(std::int64_t size) override { Data.resize(static_cast<std::size_t>(size)); }
@@ -121,17 +122,17 @@ TEST_P(NetBodyReadBlocks, EveryBlockAfterTheBufferedStartIsOneEventOfTheReceiveS
   EXPECT_EQ(work.last, static_cast<std::int32_t>(body.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , NetBodyReadBlocks,
-    testing::Values(TBlockCase{TSink::memory, 32768, 3'000'001},
-                    TBlockCase{TSink::other, 32768, 3'000'001},
-                    TBlockCase{TSink::memory, 1000, 250'000},
-                    TBlockCase{TSink::other, 1000, 250'000},
-                    TBlockCase{TSink::memory, 262144, 1'000'000}),
-    [](const testing::TestParamInfo<TBlockCase>& info) {
-      return std::string(info.param.sink == TSink::memory ? "Memory" : "Other") +
-             std::to_string(info.param.recvBufferSize);
-    });
+INSTANTIATE_TEST_SUITE_P(, NetBodyReadBlocks,
+                         testing::Values(TBlockCase{TSink::memory, 32768, 3'000'001},
+                                         TBlockCase{TSink::other, 32768, 3'000'001},
+                                         TBlockCase{TSink::memory, 1000, 250'000},
+                                         TBlockCase{TSink::other, 1000, 250'000},
+                                         TBlockCase{TSink::memory, 262144, 1'000'000}),
+                         [](const testing::TestParamInfo<TBlockCase>& info) {
+                           return std::string(info.param.sink == TSink::memory ? "Memory"
+                                                                               : "Other") +
+                                  std::to_string(info.param.recvBufferSize);
+                         });
 
 class NetBodyReadSinks : public testing::TestWithParam<TSink> {};
 
