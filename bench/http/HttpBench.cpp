@@ -125,7 +125,8 @@ std::size_t RawSocketDownload(int port, const std::string& path, std::size_t bod
             (reinterpret_cast<std::uintptr_t>(raw) + kHuge - 1) / kHuge * kHuge);
         ::madvise(aligned, length, MADV_HUGEPAGE);
         for (;;) {
-          const ssize_t n = ::recv(fd, aligned + total, std::min<std::size_t>(length - total, 1 << 20), 0);
+          const ssize_t n =
+              ::recv(fd, aligned + total, std::min<std::size_t>(length - total, 1 << 20), 0);
           if (n <= 0)
             break;
           total += static_cast<std::size_t>(n);

@@ -21,7 +21,7 @@
 //
 // Start-up: starting a web process takes a few hundred milliseconds, and the first connect
 // would wait for it. Soon after the first view is made (once the loop is idle, so that the main
-// window comes first), a spare view is made in a fresh session, never shown, and loads an empty
+// window comes first), a spare view is made in a fresh session, never shown, and loads a small
 // page: its web and network processes start then. The first navigation with credentials that
 // has no session yet takes the spare over. Only one spare is ever made.
 //
@@ -143,10 +143,16 @@ WebKitUserContentManager* NewContent() {
   return content;
 }
 
-// A view of ours (reference sunk) in the context.
+// A view of ours (reference sunk) in the context. Pages are drawn without the GPU: the pages
+// we show are simple, and a web process that sets up OpenGL takes about 50 MiB more memory
+// (measured on the software renderer that a machine without a GPU uses).
 GtkWidget* NewView(WebKitWebContext* context, WebKitUserContentManager* content) {
-  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                            "user-content-manager", content, nullptr));
+  WebKitSettings* settings = webkit_settings_new_with_settings(
+      "hardware-acceleration-policy", WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, nullptr);
+  GtkWidget* view =
+      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings,
+                              "user-content-manager", content, nullptr));
+  g_object_unref(settings);
   g_object_ref_sink(view);
   return view;
 }
@@ -158,7 +164,7 @@ struct TSession {
 };
 std::map<std::string, TSession> gSessions;
 
-// The view made ahead of need, with its session, once its empty page has loaded.
+// The view made ahead of need, with its session, once its small page has loaded.
 struct TSpare {
   WebKitWebContext* context = nullptr;
   WebKitUserContentManager* content = nullptr;
@@ -178,7 +184,10 @@ gboolean MakeSpare(gpointer) {
   gSpare.content = NewContent();
   gSpare.view = NewView(gSpare.context, gSpare.content);
   g_signal_connect(gSpare.view, "load-changed", G_CALLBACK(&OnSpareLoadChanged), nullptr);
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(gSpare.view), "about:blank");
+  // A small document with a frame: parser, layout, fonts and the frame script are ready too.
+  webkit_web_view_load_html(
+      WEBKIT_WEB_VIEW(gSpare.view),
+      "<!DOCTYPE html><html><body><iframe srcdoc='-'></iframe>-</body></html>", "about:blank");
   return G_SOURCE_REMOVE;
 }
 
