@@ -20,9 +20,10 @@
 // that the view's session was not made for starts over in a new view in the right session.
 //
 // Start-up: starting a web process takes a few hundred milliseconds, and the first connect
-// would wait for it. Soon after the first view is made (once the loop is idle, so that the main
-// window comes first), a spare view is made in a fresh session, never shown, and loads a small
-// page: its web and network processes start then. The first navigation with credentials that
+// would wait for it. Once the first page has completed (the main window and its start page come
+// first), or 1.5 s after the first view was made, and when the loop is idle, a spare view is
+// made in a fresh session, never shown, and loads a small page: its web and network processes
+// start then. The first navigation with credentials that
 // has no session yet takes the spare over. Only one spare is ever made.
 //
 // Windows that a page's script opens (window.open) open as browser windows of their own: a
@@ -171,6 +172,7 @@ struct TSpare {
   GtkWidget* view = nullptr;
   bool ready = false;
   bool scheduled = false;
+  bool made = false;
 };
 TSpare gSpare;
 
@@ -191,13 +193,27 @@ gboolean MakeSpare(gpointer) {
   return G_SOURCE_REMOVE;
 }
 
-// Once per process: the spare is made when the loop has had a moment for the main window.
+// Once per process: the spare is made when the first page of a view has completed (the start
+// page of the main window shows first), or after a while when none has, and only when the loop
+// is idle.
+gboolean MakeSpareOnce(gpointer) {
+  if (gSpare.made)
+    return G_SOURCE_REMOVE;
+  gSpare.made = true;
+  return MakeSpare(nullptr);
+}
+
 void ScheduleSpare() {
   if (gSpare.scheduled)
     return;
   gSpare.scheduled = true;
-  constexpr guint kAfterStartMs = 200;
-  g_timeout_add_full(G_PRIORITY_LOW, kAfterStartMs, &MakeSpare, nullptr, nullptr);
+  constexpr guint kLatestMs = 1500;
+  g_timeout_add_full(G_PRIORITY_LOW, kLatestMs, &MakeSpareOnce, nullptr, nullptr);
+}
+
+void PageCompleted() {
+  if (gSpare.scheduled && !gSpare.made)
+    g_idle_add_full(G_PRIORITY_LOW, &MakeSpareOnce, nullptr, nullptr);
 }
 
 class TWebKitBrowserView : public TBrowserView {
@@ -431,6 +447,7 @@ class TWebKitBrowserView : public TBrowserView {
     }
     const char* uri = webkit_web_view_get_uri(view);
     self->Complete(uri ? uri : "", true);
+    PageCompleted();
   }
 
   // Credentials of the navigated URL answer the server of that URL once per load; a second
