@@ -25,7 +25,8 @@ std::string SystemErrorText(int error) {
   return text;
 }
 
-constexpr std::size_t kLargeBlock = 1u << 20;
+// From this size on a block is a huge-page mapping (a 1 MB download included).
+constexpr std::size_t kLargeBlock = 512u << 10;
 constexpr std::size_t kHugePage = 2u << 20;
 
 std::size_t RoundUp(std::size_t n, std::size_t unit) {

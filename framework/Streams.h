@@ -34,7 +34,7 @@ class TStream {
 };
 
 // The storage of a memory stream. Small blocks come from malloc and grow with realloc. A block
-// of 1 MiB or more is its own mapping, 2 MiB aligned and in whole 2 MiB units, marked for huge
+// of 512 KiB or more is its own mapping, 2 MiB aligned and in whole 2 MiB units, marked for huge
 // pages: the first write to fresh memory then costs one fault per 2 MiB instead of one per page
 // (on a virtual machine each of those also costs the host a fault), and growing moves the pages
 // with mremap rather than copying them. Bytes reserved but not yet written take no physical

@@ -98,6 +98,11 @@ int ConnectAndWait(int fd, const sockaddr_in& address, int stopFd, bool& stopped
 
 }  // namespace
 
+int TNetIOHandler::RecvNow(void*, int, int& error) {
+  error = kWsaEwouldblock;
+  return -1;
+}
+
 void TNetIOHandler::AntiFreezeStep(bool idle) {
   TNetAntiFreezeBase::DoProcess(idle);
   if (OnAntiFreezeDone)
@@ -303,6 +308,22 @@ int TNetIOHandlerSocket::Recv(void* buffer, int size, int& error) {
     if (errno == EINTR)
       continue;
     error = TNetStack::ErrnoToWsa(errno);
+    return -1;
+  }
+}
+
+int TNetIOHandlerSocket::RecvNow(void* buffer, int size, int& error) {
+  if (!fBinding.HandleAllocated)
+    throw ENetClosedSocket(kTextClosedSocket);
+  for (;;) {
+    const ssize_t n =
+        ::recv(fBinding.Handle, buffer, static_cast<std::size_t>(size), MSG_DONTWAIT);
+    if (n >= 0)
+      return static_cast<int>(n);
+    if (errno == EINTR)
+      continue;
+    error = errno == EAGAIN || errno == EWOULDBLOCK ? kWsaEwouldblock
+                                                    : TNetStack::ErrnoToWsa(errno);
     return -1;
   }
 }

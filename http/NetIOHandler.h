@@ -48,6 +48,10 @@ class TNetIOHandler {
   // Returns the bytes received (0: the peer closed) or -1 with `error` set to a WinSock code.
   // Raises ENetClosedSocket when the socket is not allocated.
   virtual int Recv(void* buffer, int size, int& error) = 0;
+  // Recv without waiting: -1 with `error` kWsaEwouldblock (10035) when nothing can be received
+  // yet. Lets a reader skip the readability wait while data keeps arriving; a transport that
+  // cannot tell answers "would block" and is waited on as before.
+  virtual int RecvNow(void* buffer, int size, int& error);
   // Returns the bytes sent or -1 with `error` set. Raises ENetClosedSocket when not allocated.
   virtual int Send(const void* buffer, int size, int& error) = 0;
 
@@ -86,6 +90,7 @@ class TNetIOHandlerSocket : public TNetIOHandler {
   bool Connected() override { return fBinding.HandleAllocated; }
   bool Readable(int timeout) override;
   int Recv(void* buffer, int size, int& error) override;
+  int RecvNow(void* buffer, int size, int& error) override;
   int Send(const void* buffer, int size, int& error) override;
 
   const TNetSocketHandle& Binding() const { return fBinding; }

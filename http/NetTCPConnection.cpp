@@ -154,14 +154,12 @@ int TNetTCPConnection::Receive(bool raiseIfDisconnected, int timeout, bool raise
       throw ENetNotConnected(kTextNotConnected);
     return 0;
   }
+  // A body read names its size (a large block, never past the body) and first takes what has
+  // already arrived without a readability wait: while data keeps coming, each read is one call.
+  const bool body = size > 0;
+  const int want = body ? size : std::max(RecvBufferSize, 1);
   int received = 0;
   do {
-    if (!Readable(timeout)) {
-      if (raiseOnTimeout)
-        throw ENetReadTimeout(kTextReadTimeout);
-      return -1;
-    }
-    const int want = std::max(RecvBufferSize, 1);
     char* destination = target;
     if (destination == nullptr) {
       // Compact once enough consumed bytes have accumulated, then make room at the end.
@@ -175,7 +173,22 @@ int TNetTCPConnection::Receive(bool raiseIfDisconnected, int timeout, bool raise
       destination = fInput.data() + fInputEnd;
     }
     int error = 0;
-    received = fHandler->Recv(destination, target == nullptr ? want : std::min(size, want), error);
+    received = -1;
+    if (body) {
+      // The step that a wait which finds data ready runs; it comes first so that whatever it
+      // raises leaves no received byte unaccounted.
+      AntiFreezeStep(false);
+      received = fHandler->RecvNow(destination, want, error);
+    }
+    if (received < 0 && (!body || error == kWsaEwouldblock)) {
+      if (!Readable(timeout)) {
+        if (raiseOnTimeout)
+          throw ENetReadTimeout(kTextReadTimeout);
+        return -1;
+      }
+      error = 0;
+      received = fHandler->Recv(destination, want, error);
+    }
     if (received == 0)
       fClosedGracefully = true;
     if (received < 0) {
@@ -314,21 +327,22 @@ void TNetTCPConnection::ReadStreamBody(TStream& stream, std::int64_t remaining, 
   };
   remaining -= moveBuffered(remaining);
   const std::int64_t block = std::min<std::int64_t>(remaining, std::max(RecvBufferSize, 1));
+  if (remaining > 0 && InputBufferSize() == 0) {
+    if (auto* memory = dynamic_cast<TMemoryStream*>(&stream)) {
+      ReceiveDirect(*memory, remaining, block, untilClose);
+      return;
+    }
+  }
   while (remaining > 0 && Connected()) {
     const std::int64_t n = std::min(remaining, block);
-    const std::int64_t direct = ReceiveBlockDirect(stream, n);
-    if (direct >= 0) {
-      remaining -= direct;
-      if (direct < n) {
-        if (untilClose)
-          return;
-        throw ENetConnClosedGracefully(kTextConnClosedGracefully);
-      }
-      continue;
-    }
     try {
       while (InputBufferSize() < static_cast<std::size_t>(n)) {
-        ReadFromStack(true, -1, true);
+        // Large reads, but never past the body: what follows it stays in the socket.
+        const std::int64_t ask = std::max<std::int64_t>(
+            std::min<std::int64_t>(remaining - static_cast<std::int64_t>(InputBufferSize()),
+                                   kNetBodyRead),
+            1);
+        Receive(true, -1, true, nullptr, static_cast<int>(ask));
         CheckForDisconnect(true, true);
       }
     } catch (const ENetConnClosedGracefully&) {
@@ -344,37 +358,57 @@ void TNetTCPConnection::ReadStreamBody(TStream& stream, std::int64_t remaining, 
     throw ENetConnClosedGracefully(kTextConnClosedGracefully);
 }
 
-std::int64_t TNetTCPConnection::ReceiveBlockDirect(TStream& stream, std::int64_t n) {
-  auto* memory = dynamic_cast<TMemoryStream*>(&stream);
-  if (memory == nullptr || InputBufferSize() != 0)
-    return -1;
-  // The same waits, errors and close handling as a buffered block, minus one copy of the body:
-  // the bytes go from the socket straight to their place in the stream.
-  char* window = reinterpret_cast<char*>(memory->WriteWindow(n));
-  std::int64_t got = 0;
-  auto take = [&] {
-    memory->Commit(got);
-    if (got > 0)
-      DoWork(wmRead, got);
-    return got;
+void TNetTCPConnection::ReceiveDirect(TMemoryStream& stream, std::int64_t remaining,
+                                      std::int64_t block, bool untilClose) {
+  // The bytes go from the socket straight to their place in the stream, in reads of up to
+  // kNetBodyRead. The work is still counted in blocks: a block is taken into the stream and
+  // counted once all of it has arrived, exactly as when every block is a read of its own.
+  std::int64_t pending = 0;  // received into the window, not yet a whole block
+  auto takeBlocks = [&] {
+    for (;;) {
+      const std::int64_t n = std::min(remaining, block);
+      if (n <= 0 || pending < n)
+        return;
+      stream.Commit(n);
+      pending -= n;
+      remaining -= n;
+      DoWork(wmRead, n);
+    }
+  };
+  // What arrived of an unfinished block is kept and counted when the read ends early.
+  auto takeRest = [&] {
+    if (pending <= 0)
+      return;
+    stream.Commit(pending);
+    remaining -= pending;
+    const std::int64_t n = pending;
+    pending = 0;
+    DoWork(wmRead, n);
   };
   try {
-    while (got < n) {
-      const int received = Receive(true, -1, true, window + got,
-                                   static_cast<int>(std::min<std::int64_t>(n - got, 1 << 30)));
+    while (remaining > 0 && Connected()) {
+      const std::int64_t ask = std::min(remaining - pending, kNetBodyRead);
+      char* window = reinterpret_cast<char*>(stream.WriteWindow(pending + ask)) + pending;
+      const int received = Receive(true, -1, true, window, static_cast<int>(ask));
       if (received <= 0) {
         CheckForDisconnect(true, true);
         continue;
       }
-      got += received;
+      pending += received;
+      takeBlocks();
     }
   } catch (const ENetConnClosedGracefully&) {
-    return take();
+    takeRest();
+    if (untilClose)
+      return;
+    throw;
   } catch (...) {
-    take();
+    takeRest();
     throw;
   }
-  return take();
+  takeRest();
+  if (remaining > 0 && !untilClose)
+    throw ENetConnClosedGracefully(kTextConnClosedGracefully);
 }
 
 void TNetTCPConnection::Write(const std::string& text) {

@@ -17,6 +17,10 @@ enum TNetMaxLineAction { maException, maSplit };
 // A content length never reserves more than this much of a stream in advance; the rest grows
 // as the bytes arrive, so a peer cannot make us allocate what it never sends.
 inline constexpr std::int64_t kNetMaxPresize = 4 * 1024 * 1024;
+// The most that one receive call of a body read asks for. Reads of the receive size (32 KiB by
+// default) cost a wait and a call each; a body arrives faster in large reads. The work events
+// still come one per receive-size block.
+inline constexpr std::int64_t kNetBodyRead = 1024 * 1024;
 
 class TNetTCPConnection : public TNetComponent {
  public:
@@ -101,9 +105,10 @@ class TNetTCPConnection : public TNetComponent {
   void AntiFreezeStep(bool idle);
   // ReadFromStack receiving into `target` (up to `size` bytes) instead of the input buffer.
   int Receive(bool raiseIfDisconnected, int timeout, bool raiseOnTimeout, char* target, int size);
-  // Reads blocks straight into a memory stream while nothing is buffered; returns the bytes
-  // taken, or -1 when the stream is not a memory stream or bytes are buffered.
-  std::int64_t ReceiveBlockDirect(TStream& stream, std::int64_t n);
+  // The rest of a body read straight into a memory stream (nothing may be buffered), counted in
+  // blocks of `block` bytes.
+  void ReceiveDirect(TMemoryStream& stream, std::int64_t remaining, std::int64_t block,
+                     bool untilClose);
   void SendBytes(const char* data, std::size_t size);
   void ReadStreamBody(TStream& stream, std::int64_t count, bool untilClose);
 

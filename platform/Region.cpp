@@ -79,10 +79,39 @@ void TRegion::UpdateBounds() {
 }
 
 TRegion TRegion::FromRects(const std::vector<TRect>& rects) {
-  TRegion result;
-  for (const TRect& r : rects)
-    result = Combine(result, TRegion(r), TOp::Or);
-  return result;
+  // One sweep from top to bottom: each band between two consecutive edges takes the spans of
+  // the rectangles that cover it, so n rectangles cost about n log n, not n unions.
+  std::vector<TRect> sorted;
+  sorted.reserve(rects.size());
+  std::vector<int> ys;
+  ys.reserve(rects.size() * 2);
+  for (const TRect& r : rects) {
+    if (r.IsEmpty())
+      continue;
+    sorted.push_back(r);
+    ys.push_back(r.Top);
+    ys.push_back(r.Bottom);
+  }
+  std::sort(sorted.begin(), sorted.end(),
+            [](const TRect& a, const TRect& b) { return a.Top < b.Top; });
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  TRegionBuilder builder;
+  std::vector<TRect> active;
+  TSpans spans;
+  std::size_t next = 0;
+  for (std::size_t k = 0; k + 1 < ys.size(); ++k) {
+    const int y0 = ys[k], y1 = ys[k + 1];
+    while (next < sorted.size() && sorted[next].Top <= y0)
+      active.push_back(sorted[next++]);
+    std::erase_if(active, [y0](const TRect& r) { return r.Bottom <= y0; });
+    spans.clear();
+    for (const TRect& r : active)
+      spans.emplace_back(r.Left, r.Right);
+    std::sort(spans.begin(), spans.end());
+    builder.AddBand(y0, y1, spans);
+  }
+  return builder.Finish();
 }
 
 TRegion TRegion::Ellipse(const TRect& bounds) {

@@ -59,6 +59,10 @@ TRect InTop(const TWindow& w, const TRect& topScreen) {
   return wm::ScreenRectOf(w).Offset(-topScreen.Left, -topScreen.Top);
 }
 
+bool Overlaps(const TRect& a, const TRect& b) {
+  return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
 TRegion ShapeIn(const TWindow& w, const TRect& windowInTop) {
   TRegion r(windowInTop);
   if (w.paint.shape)
@@ -285,11 +289,37 @@ TRegion VisibleRegion(HWND hwnd, bool clientOnly) {
   TRegion vis = ShapeIn(*w, wr);
   if (clientOnly)
     vis = vis.Intersect(w->client.Offset(wr.Left, wr.Top));
-  for (HWND c : w->children) {
-    TWindow* cw = m.Find(c);
-    if (cw && (cw->style & WS_VISIBLE))
-      vis = vis.Subtract(ShapeIn(*cw, InTop(*cw, topScreen)));
-  }
+  // Takes away the visible windows of a child list (up to `stop`) that overlap what is left.
+  // Windows are placed from the parent's client origin with a rectangle test each; the
+  // rectangles of those that overlap are joined in one sweep and taken away at once, so the
+  // cost grows with the number of windows, not with its square.
+  std::vector<TRect> covered;
+  auto subtractChildren = [&](const std::vector<HWND>& children, HWND stop, int originX,
+                              int originY) {
+    if (vis.IsEmpty())
+      return;
+    const TRect bounds = vis.Bounds();
+    covered.clear();
+    for (HWND c : children) {
+      if (c == stop)
+        break;
+      TWindow* cw = m.Find(c);
+      if (!cw || !(cw->style & WS_VISIBLE))
+        continue;
+      const TRect cr = cw->rect.Offset(originX, originY);
+      if (!Overlaps(cr, bounds))
+        continue;
+      if (cw->paint.shape)
+        vis = vis.Subtract(ShapeIn(*cw, cr));
+      else
+        covered.push_back(cr);
+    }
+    if (covered.size() == 1)
+      vis = vis.Subtract(TRegion(covered.front()));
+    else if (!covered.empty())
+      vis = vis.Subtract(TRegion::FromRects(covered));
+  };
+  subtractChildren(w->children, nullptr, wr.Left + w->client.Left, wr.Top + w->client.Top);
   TWindow* cur = w;
   while (cur != top) {
     TWindow* p = m.Find(cur->parent);
@@ -299,13 +329,7 @@ TRegion VisibleRegion(HWND hwnd, bool clientOnly) {
     vis = vis.Intersect(p->client.Offset(pr.Left, pr.Top));
     if (p->paint.shape)
       vis = vis.Intersect(p->paint.shape->Offsetted(pr.Left, pr.Top));
-    for (HWND s : p->children) {
-      if (s == cur->handle)
-        break;
-      TWindow* sw = m.Find(s);
-      if (sw && (sw->style & WS_VISIBLE))
-        vis = vis.Subtract(ShapeIn(*sw, InTop(*sw, topScreen)));
-    }
+    subtractChildren(p->children, cur->handle, pr.Left + p->client.Left, pr.Top + p->client.Top);
     cur = p;
   }
   return vis;

@@ -1,5 +1,5 @@
 // Window-manager figures: message dispatch through a subclass chain, and a full repaint of a
-// main-window-sized form with twenty child windows on the headless screen.
+// main-window-sized form with 20, 100 and 400 child windows on the headless screen.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -52,19 +52,25 @@ void BM_SendMessageThroughThreeSubclasses(benchmark::State& state) {
 }
 BENCHMARK(BM_SendMessageThroughThreeSubclasses);
 
-void BM_FullRepaintOfFormWithTwentyChildren(benchmark::State& state) {
+// The children fill a grid over the client area (4 x 5 of 160 x 75 for twenty, as in the main
+// window; 10 x 10 and 20 x 20 of smaller ones), buttons, statics and edits in turn.
+void BM_FullRepaintOfForm(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const int columns = count == 20 ? 4 : count == 100 ? 10 : 20;
+  const int rows = (count + columns - 1) / columns;
   WindowManager().Reset();
   RegisterBase();
   HWND form = CreateWindowEx(0, "BenchWindow", "Receiver",
                              WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 100, 80, 708,
                              479, nullptr, nullptr, nullptr, nullptr);
-  for (int i = 0; i < 20; ++i) {
-    const int x = 10 + (i % 4) * 170, y = 10 + (i / 4) * 85;
+  const int cellWidth = 680 / columns, cellHeight = 425 / rows;
+  for (int i = 0; i < count; ++i) {
+    const int x = 10 + (i % columns) * cellWidth, y = 10 + (i / columns) * cellHeight;
     const char* cls = i % 3 == 0 ? "button" : i % 3 == 1 ? "static" : "edit";
     const std::string text = "Child " + std::to_string(i);
     CreateWindowEx(i % 3 == 2 ? WS_EX_CLIENTEDGE : 0, cls, text.c_str(), WS_CHILD | WS_VISIBLE, x,
-                   y, 160, 75, form, reinterpret_cast<HMENU>(static_cast<std::intptr_t>(100 + i)),
-                   nullptr, nullptr);
+                   y, cellWidth - 10, cellHeight - 10, form,
+                   reinterpret_cast<HMENU>(static_cast<std::intptr_t>(100 + i)), nullptr, nullptr);
   }
   THeadlessScreen::ProcessPending();
   for (auto _ : state) {
@@ -74,7 +80,7 @@ void BM_FullRepaintOfFormWithTwentyChildren(benchmark::State& state) {
   }
   WindowManager().Reset();
 }
-BENCHMARK(BM_FullRepaintOfFormWithTwentyChildren)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRepaintOfForm)->Arg(20)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

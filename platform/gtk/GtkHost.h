@@ -18,4 +18,8 @@ GtkWidget* ContainerOf(HWND topLevel);
 void AddPlacementListener(void* key, std::function<void(HWND topLevel)> listener);
 void RemovePlacementListener(void* key);
 
+// The browser view made ahead of need at start-up has its web process running and may be taken
+// over by the first navigation with credentials.
+bool SpareBrowserReady();
+
 }  // namespace gtkhost

@@ -13,9 +13,18 @@
 // completion, the error page's, like any other page.
 //
 // Credentials: WebKit's network session keeps the credentials it was given and sends them again
-// to the same server, whatever a later URL says. A navigation with other credentials than the
-// view's session has used therefore starts over in a new view with a session of its own
-// (ephemeral: nothing is written to disk).
+// to the same server, whatever a later URL says. Sessions are therefore kept per set of
+// credentials (server, user and password): each is a web context of its own over a private data
+// store (nothing is written to disk) with its own network process, and views with the same
+// credentials share it. Views without credentials share one. A navigation with credentials
+// that the view's session was not made for starts over in a new view in the right session.
+//
+// Start-up: starting a web process takes a few hundred milliseconds, and the first connect
+// would wait for it. Once the first page has completed (the main window and its start page come
+// first), or 1.5 s after the first view was made, and when the loop is idle, a spare view is
+// made in a fresh session, never shown, and loads a small page: its web and network processes
+// start then. The first navigation with credentials that
+// has no session yet takes the spare over. Only one spare is ever made.
 //
 // Windows that a page's script opens (window.open) open as browser windows of their own: a
 // top-level window of ours with a view over its client area that shares the opener's session
@@ -119,18 +128,111 @@ std::string Shown(const std::string& url) {
 class TWebKitBrowserView;
 std::vector<TWebKitBrowserView*> gViews;  // creation order: later views lie above earlier ones
 
+// A web context over a private data store: a session and a network process of its own.
+WebKitWebContext* NewPrivateContext() {
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
+  g_object_unref(data);
+  return context;
+}
+
+// The frame script and its message handler; the view's owner connects to the handler.
+WebKitUserContentManager* NewContent() {
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  WebKitUserScript* script =
+      webkit_user_script_new(kFrameScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+  webkit_user_content_manager_register_script_message_handler(content, kHandlerName);
+  return content;
+}
+
+// A view of ours (reference sunk) in the context. Pages are drawn without the GPU: the pages
+// we show are simple, and a web process that sets up OpenGL takes about 50 MiB more memory
+// (measured on the software renderer that a machine without a GPU uses).
+GtkWidget* NewView(WebKitWebContext* context, WebKitUserContentManager* content) {
+  WebKitSettings* settings = webkit_settings_new_with_settings(
+      "hardware-acceleration-policy", WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, nullptr);
+  GtkWidget* view =
+      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings,
+                              "user-content-manager", content, nullptr));
+  g_object_unref(settings);
+  g_object_ref_sink(view);
+  return view;
+}
+
+// Sessions by credential key ("" for views without credentials), counted by their views.
+struct TSession {
+  WebKitWebContext* context = nullptr;
+  int views = 0;
+};
+std::map<std::string, TSession> gSessions;
+
+// The view made ahead of need, with its session, once its small page has loaded.
+struct TSpare {
+  WebKitWebContext* context = nullptr;
+  WebKitUserContentManager* content = nullptr;
+  GtkWidget* view = nullptr;
+  bool ready = false;
+  bool scheduled = false;
+  bool made = false;
+};
+TSpare gSpare;
+
+void OnSpareLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer) {
+  if (event == WEBKIT_LOAD_FINISHED)
+    gSpare.ready = true;
+}
+
+gboolean MakeSpare(gpointer) {
+  gSpare.context = NewPrivateContext();
+  gSpare.content = NewContent();
+  gSpare.view = NewView(gSpare.context, gSpare.content);
+  g_signal_connect(gSpare.view, "load-changed", G_CALLBACK(&OnSpareLoadChanged), nullptr);
+  // A small document with a frame: parser, layout, fonts and the frame script are ready too.
+  webkit_web_view_load_html(
+      WEBKIT_WEB_VIEW(gSpare.view),
+      "<!DOCTYPE html><html><body><iframe srcdoc='-'></iframe>-</body></html>", "about:blank");
+  return G_SOURCE_REMOVE;
+}
+
+// Once per process: the spare is made when the first page of a view has completed (the start
+// page of the main window shows first), or after a while when none has, and only when the loop
+// is idle.
+gboolean MakeSpareOnce(gpointer) {
+  if (gSpare.made)
+    return G_SOURCE_REMOVE;
+  gSpare.made = true;
+  return MakeSpare(nullptr);
+}
+
+void ScheduleSpare() {
+  if (gSpare.scheduled)
+    return;
+  gSpare.scheduled = true;
+  constexpr guint kLatestMs = 1500;
+  g_timeout_add_full(G_PRIORITY_LOW, kLatestMs, &MakeSpareOnce, nullptr, nullptr);
+}
+
+void PageCompleted() {
+  if (gSpare.scheduled && !gSpare.made)
+    g_idle_add_full(G_PRIORITY_LOW, &MakeSpareOnce, nullptr, nullptr);
+}
+
 class TWebKitBrowserView : public TBrowserView {
  public:
   TWebKitBrowserView() {
-    CreateView(nullptr);
+    CreateView(nullptr, {});
     gViews.push_back(this);
     gtkhost::AddPlacementListener(this, [this](HWND) { Place(); });
+    ScheduleSpare();
   }
 
   // The view of a window that a page in `opener` opens: WebKit loads it in the same session and
   // with the opener's scripts and script message handler.
   explicit TWebKitBrowserView(TWebKitBrowserView& opener) {
-    CreateView(WEBKIT_WEB_VIEW(opener.fView));
+    CreateView(WEBKIT_WEB_VIEW(opener.fView), opener.fSessionKey);
     fHasCredentials = opener.fHasCredentials;
     fUser = opener.fUser;
     fPassword = opener.fPassword;
@@ -174,9 +276,9 @@ class TWebKitBrowserView : public TBrowserView {
       if (cancel)
         return;
     }
-    if (fHasCredentials && !fSessionCredentials.empty() && fSessionCredentials != CredentialKey()) {
+    if (fHasCredentials && fSessionKey != CredentialKey()) {
       DestroyView();
-      CreateView(nullptr);
+      CreateView(nullptr, CredentialKey());
       Place();
     }
     fOwnNavigation = target;
@@ -242,33 +344,53 @@ class TWebKitBrowserView : public TBrowserView {
   }
 
  private:
-  void CreateView(WebKitWebView* related) {
+  // A view in the session of `key`: a related view shares its opener's; otherwise the spare
+  // takes a session that does not exist yet, or a new view joins (or starts) it.
+  void CreateView(WebKitWebView* related, const std::string& key) {
     fPlaced = {};
-    fSessionCredentials.clear();
     fErrorPageFollows = false;
+    fSessionKey = key;
+    fHoldsSession = false;
     if (related) {
-      // WebKit gives a related view its opener's session (ephemeral already), settings, scripts
-      // and script message handler.
+      // WebKit gives a related view its opener's session, settings, scripts and script message
+      // handler.
       fView = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, nullptr));
+      g_object_ref_sink(fView);
       ConnectView();
       return;
     }
-    fContent = webkit_user_content_manager_new();
-    WebKitUserScript* script =
-        webkit_user_script_new(kFrameScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(fContent, script);
-    webkit_user_script_unref(script);
-    webkit_user_content_manager_register_script_message_handler(fContent, kHandlerName);
+    fHoldsSession = true;
+    TSession& session = gSessions[key];
+    if (session.context == nullptr && gSpare.ready && !key.empty()) {
+      g_signal_handlers_disconnect_by_func(
+          gSpare.view, reinterpret_cast<gpointer>(&OnSpareLoadChanged), nullptr);
+      session.context = std::exchange(gSpare.context, nullptr);
+      fContent = std::exchange(gSpare.content, nullptr);
+      fView = std::exchange(gSpare.view, nullptr);
+      gSpare.ready = false;
+    } else {
+      if (session.context == nullptr)
+        session.context = NewPrivateContext();
+      fContent = NewContent();
+      fView = NewView(session.context, fContent);
+    }
+    ++session.views;
     g_signal_connect(fContent, "script-message-received::p1FrameLoaded",
                      G_CALLBACK(&TWebKitBrowserView::OnFrameLoaded), this);
-    fView = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", fContent,
-                                    "is-ephemeral", TRUE, nullptr));
     ConnectView();
   }
 
+  void ReleaseSession() {
+    if (!std::exchange(fHoldsSession, false))
+      return;
+    auto it = gSessions.find(fSessionKey);
+    if (it != gSessions.end() && --it->second.views <= 0) {
+      g_object_unref(it->second.context);
+      gSessions.erase(it);
+    }
+  }
+
   void ConnectView() {
-    g_object_ref_sink(fView);
     g_signal_connect(fView, "load-changed", G_CALLBACK(&TWebKitBrowserView::OnLoadChanged), this);
     g_signal_connect(fView, "authenticate", G_CALLBACK(&TWebKitBrowserView::OnAuthenticate), this);
     g_signal_connect(fView, "script-dialog", G_CALLBACK(&TWebKitBrowserView::OnScriptDialog), this);
@@ -300,6 +422,7 @@ class TWebKitBrowserView : public TBrowserView {
       g_object_unref(fContent);
     fView = nullptr;
     fContent = nullptr;
+    ReleaseSession();
   }
 
   std::string CredentialKey() const {
@@ -334,6 +457,7 @@ class TWebKitBrowserView : public TBrowserView {
     }
     const char* uri = webkit_web_view_get_uri(view);
     self->Complete(uri ? uri : "", true);
+    PageCompleted();
   }
 
   // A resource that is no document of the page or of a frame is followed until it ends.
@@ -387,7 +511,6 @@ class TWebKitBrowserView : public TBrowserView {
       return TRUE;
     }
     ++self->fAuthAttempts;
-    self->fSessionCredentials = self->CredentialKey();
     WebKitCredential* credential = webkit_credential_new(
         self->fUser.c_str(), self->fPassword.c_str(), WEBKIT_CREDENTIAL_PERSISTENCE_FOR_SESSION);
     webkit_authentication_request_authenticate(request, credential);
@@ -572,8 +695,9 @@ class TWebKitBrowserView : public TBrowserView {
   int fCredentialPort = 0;
   int fAuthAttempts = 0;
   std::string fOwnNavigation;
-  std::string fSessionCredentials;  // what the view's network session has been given
-  bool fErrorPageFollows = false;   // the current load failed and our error page replaces it
+  std::string fSessionKey;         // the credentials the view's session is for ("" for none)
+  bool fHoldsSession = false;      // counted among the views of gSessions[fSessionKey]
+  bool fErrorPageFollows = false;  // the current load failed and our error page replaces it
   std::vector<WebKitPolicyDecision*> fPendingDecisions;  // each holds one reference of ours
   std::vector<HWND> fPopups;                             // windows this view's pages opened
   std::vector<WebKitWebResource*> fResources;  // followed until they end, one reference each
@@ -583,6 +707,10 @@ class TWebKitBrowserView : public TBrowserView {
 };
 
 }  // namespace
+
+bool gtkhost::SpareBrowserReady() {
+  return gSpare.ready;
+}
 
 void InstallWebKitBrowserFactory() {
   SetBrowserViewFactory([] { return std::make_unique<TWebKitBrowserView>(); });

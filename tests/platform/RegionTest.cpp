@@ -119,6 +119,28 @@ TEST(TRegionTest, OperationsMatchPixelSetReference) {
   }
 }
 
+// Many rectangles at once (the windows of a crowded form): overlapping, touching, nested,
+// repeated and empty ones, joined in one sweep.
+TEST(TRegionTest, ManyRectanglesJoinToExactlyTheirPixels) {
+  std::mt19937 rng(77);
+  for (int round = 0; round < 40; ++round) {
+    std::vector<TRect> rects = RandomRects(rng, 20 + round * 5);
+    rects.push_back(rects.front());  // repeated
+    rects.push_back({5, 5, 5, 9});   // empty
+    rects.push_back(
+        {rects[1].Right, rects[1].Top, rects[1].Right + 3, rects[1].Bottom});  // touching
+    const TRegion joined = TRegion::FromRects(rects);
+    ExpectCanonical(joined, "round " + std::to_string(round));
+    ASSERT_EQ(PixelsOf(joined.Rects()), PixelsOf(rects)) << "round " << round;
+    TRegion folded;
+    for (const TRect& r : rects)
+      folded = folded.Union(TRegion(r));
+    ASSERT_EQ(joined, folded) << "round " << round;
+  }
+  EXPECT_TRUE(TRegion::FromRects({}).IsEmpty());
+  EXPECT_TRUE(TRegion::FromRects({{3, 3, 3, 10}, {4, 8, 9, 8}}).IsEmpty());
+}
+
 TEST(TRegionTest, EqualPixelSetsGiveEqualRegions) {
   // The same L shape built in three different ways.
   const TRegion a = TRegion::FromRects({{0, 0, 10, 5}, {0, 5, 4, 10}});
