@@ -25,7 +25,7 @@
 #include "skin/controls/TskGroupBox.h"
 #include "skin/controls/TskHintManager.h"
 #include "skin/controls/TskLabel.h"
-#include "skin/controls/TskSkinProvider.h"
+#include "skin/window/TskSkinProvider.h"
 #include "skin/controls/TskStatusBar.h"
 #include "skin/store/TskSkinManager.h"
 #include "skin/store/TskSkinTables.h"
