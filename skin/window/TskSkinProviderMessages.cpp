@@ -45,17 +45,25 @@ void TskSkinProvider::SkinWndProc(TMessage& m) {
     HandleSkinCommand(m);
     return;
   }
+  if (m.Msg == WM_CREATE) {
+    // A form whose window is made after the skin was announced (the announcement reaches only
+    // forms with a window) is skinned here.
+    fTitleBackup.reset();
+    Default();
+    TskSkinManager* manager = fSkinData.GetSkinManager();
+    if (manager != nullptr && manager->Active() && manager->SkinData().Loaded) {
+      ActivateSkinning();
+      if (fUseGlobalColor && !fSkinData.CustomColor())
+        fForm->SetColor(manager->GlobalColor());
+    }
+    return;
+  }
   if ((fForm->ComponentState() & csDestroying) || !Skinned()) {
     Default();
     return;
   }
   const HWND hwnd = fForm->HandleAllocated() ? fForm->Handle() : nullptr;
   switch (m.Msg) {
-    case WM_CREATE:
-      fTitleBackup.reset();
-      Default();
-      ActivateSkinning();
-      return;
     case WM_SIZE:
       MarkChanged();
       fRegionStale = true;
@@ -76,8 +84,12 @@ void TskSkinProvider::SkinWndProc(TMessage& m) {
     case WM_ACTIVATE:
       Default();
       if (!FormCreating()) {
-        fFormIsActive = LOWORD(m.WParam) != WA_INACTIVE;
-        MarkChanged();
+        // WM_NCACTIVATE has usually taken the new state (and repainted with it) already; the
+        // image is marked again only when it has not.
+        const bool active = LOWORD(m.WParam) != WA_INACTIVE;
+        if (active != fFormIsActive)
+          MarkChanged();
+        fFormIsActive = active;
         fMenuRowCount = -1;
         if (hwnd != nullptr)
           SendMessage(hwnd, WM_NCPAINT, 0, 0);
