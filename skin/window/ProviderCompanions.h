@@ -1,7 +1,7 @@
 // What the form-frame provider asks of the companions that other units build: the adapter that
-// skins the form's standard child controls, the skinned scroll bars of an auto-scrolling form,
-// the painter of the menu line's items and the skinned system menu. Each unit installs a factory
-// here; without one the provider simply goes without that companion.
+// skins the form's standard child controls, the skinned scroll bars of an auto-scrolling form and
+// the painter of the menu line's items. Each unit installs a factory here; without one the
+// provider simply goes without that companion.
 #pragma once
 
 #include <functional>
@@ -48,19 +48,10 @@ class TskMenuLinePainter {
   virtual int RowCount(TskSkinProvider& provider) = 0;
 };
 
-// The skinned window menu: refreshed with the form's state, popped up at a screen point.
-class TskProviderSystemMenu {
- public:
-  virtual ~TskProviderSystemMenu() = default;
-  virtual void RefreshItems() = 0;
-  virtual void Popup(int x, int y) = 0;
-};
-
 struct TskProviderCompanionFactories {
   std::function<std::unique_ptr<TskProviderAdapter>(TskSkinProvider&)> Adapter;
   std::function<std::unique_ptr<TskFormScrollWrapper>(TskSkinProvider&)> ScrollWrapper;
   std::function<TskMenuLinePainter*()> MenuLinePainter;
-  std::function<std::unique_ptr<TskProviderSystemMenu>(TskSkinProvider&)> SystemMenu;
 };
 
 // The installed factories (empty members: that companion does not exist yet).

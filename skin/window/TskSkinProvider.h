@@ -9,9 +9,9 @@
 //
 // It subclasses the form through the form's replaceable WindowProc (SkinWndProc) from its
 // construction and gives it back in its destructor. Companions that other units build (the
-// child control adapter, the form's own skinned scroll bars, the menu-line item painter, the
-// skinned system menu) are reached through the narrow interfaces of ProviderCompanions.h; the
-// provider works without them.
+// child control adapter, the form's own skinned scroll bars, the menu-line item painter) are
+// reached through the narrow interfaces of ProviderCompanions.h; the provider works without
+// them. The caption buttons and the skinned window menu (TskSystemMenu) are its own.
 //
 // Process-wide (user-interface thread only): ProviderForms, the forms that carry a provider.
 #pragma once
@@ -28,6 +28,7 @@
 #include "skin/paint/TskCommonData.h"
 #include "skin/store/TskSkinManager.h"
 #include "skin/window/ProviderCompanions.h"
+#include "skin/window/TskSystemMenu.h"
 
 enum TskGripMode { gmNone, gmRightBottom };
 enum TskResizeMode { rmStandard, rmBorder };
@@ -110,8 +111,7 @@ class TskSkinProvider : public TComponent, public TskProviderLink {
   // The caption text's rectangle before it is centred on the text's height.
   TRect CaptionTextRect() const;
 
-  // --- caption buttons (laid out and drawn from the skin; their input comes with the buttons'
-  // own handling) ---
+  // --- caption buttons and the window menu ---
   TFrameButtonData BtnCloseData, BtnMaxData, BtnMinData, BtnHelpData;
   int HotButton = kButtonNone;
   int UserButtonMask = -1;
@@ -129,6 +129,18 @@ class TskSkinProvider : public TComponent, public TskProviderLink {
   bool AllowsRestore() const;
   // Redraws one caption button from ButtonsBackup onto the cache and the window.
   void RedrawOneButton(int id);
+  // The skin's part of WM_NCHITTEST for a screen point: a button id, HTSYSMENU, HTBOTTOMRIGHT
+  // for the grip, HTTRANSPARENT outside a maximized window, or 0 / HTCAPTION for "ask the
+  // window's own hit test".
+  LRESULT SkinHitTest(TPoint screen);
+  void MakeButtonHot(int id, bool repaint = true);
+  void MakeButtonPressed(int id);
+  TFrameButtonData* ButtonData(int id);
+  TskSystemMenu* SystemMenu() const { return fSystemMenu.get(); }
+  // Pops the window menu up at a screen point (with the list of skins when MakeSkinMenu).
+  void PopupSystemMenu(int x, int y);
+  // Below the caption icon, where a click on the icon and Alt+Space open the window menu.
+  TPoint SystemMenuPoint() const;
 
   // --- painting ---
   void SkinWndProc(TMessage& message);
@@ -202,6 +214,13 @@ class TskSkinProvider : public TComponent, public TskProviderLink {
 
   // Message handlers.
   void HandleSkinCommand(TMessage& message);
+  void WmNcHitTest(TMessage& message);
+  void WmNcLButtonDown(TMessage& message);
+  void WmNcLButtonUp(TMessage& message);
+  void WmNcLButtonDblClk(TMessage& message);
+  void WmNcRButtonDown(TMessage& message);
+  void WmNcRButtonUp(TMessage& message);
+  void BuildSkinList();
   void WmNcPaint(TMessage& message);
   void WmNcActivate(TMessage& message);
   void WmPaint(TMessage& message);
@@ -245,7 +264,7 @@ class TskSkinProvider : public TComponent, public TskProviderLink {
 
   std::unique_ptr<TskProviderAdapter> fAdapter;
   std::unique_ptr<TskFormScrollWrapper> fFormScrollWrapper;
-  std::unique_ptr<TskProviderSystemMenu> fSystemMenu;
+  std::unique_ptr<TskSystemMenu> fSystemMenu;
   bool fActivated = false;
 };
 

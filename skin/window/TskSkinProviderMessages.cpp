@@ -138,6 +138,25 @@ void TskSkinProvider::SkinWndProc(TMessage& m) {
         fAdapter->ScanAgain();
       return;
     }
+    case WM_NCHITTEST:
+      WmNcHitTest(m);
+      return;
+    case WM_NCLBUTTONDOWN:
+      WmNcLButtonDown(m);
+      return;
+    case WM_NCLBUTTONUP:
+    case WM_LBUTTONUP:
+      WmNcLButtonUp(m);
+      return;
+    case WM_NCLBUTTONDBLCLK:
+      WmNcLButtonDblClk(m);
+      return;
+    case WM_NCRBUTTONDOWN:
+      WmNcRButtonDown(m);
+      return;
+    case WM_NCRBUTTONUP:
+      WmNcRButtonUp(m);
+      return;
     case WM_NCPAINT:
       WmNcPaint(m);
       return;
@@ -170,18 +189,10 @@ void TskSkinProvider::SkinWndProc(TMessage& m) {
       }
       return;
     case WM_MOUSELEAVE:
+    case WM_NCMOUSELEAVE:
     case CM_MOUSELEAVE:
       // No caption button stays hot once the mouse has left the window.
-      for (TFrameButtonData* b : {&BtnCloseData, &BtnMaxData, &BtnMinData, &BtnHelpData}) {
-        if (b->BtnState != 0) {
-          b->BtnState = 0;
-          RedrawOneButton(b == &BtnCloseData ? kButtonClose
-                          : b == &BtnMaxData ? kButtonMax
-                          : b == &BtnMinData ? kButtonMin
-                                             : kButtonHelp);
-        }
-      }
-      HotButton = kButtonNone;
+      MakeButtonHot(kButtonNone);
       Default();
       return;
     case WM_PRINT:
@@ -583,17 +594,24 @@ void TskSkinProvider::WmSysCommand(TMessage& m) {
     // A minimized window shows only its caption: the whole image is not kept.
     ReleaseCache();
   } else if (m.WParam == SC_MAXIMIZE || m.WParam == SC_RESTORE) {
-    if (ShowsMax() && BtnMaxData.BtnState != 0) {
-      BtnMaxData.BtnState = 0;
-      RedrawOneButton(kButtonMax);
+    if (ShowsMax()) {
+      HotButton = kButtonMax;
+      MakeButtonHot(kButtonNone);
     }
-    HotButton = kButtonNone;
     if (fForm->BorderStyle() == bsNone && m.WParam == SC_RESTORE) {
       MarkChanged();
       if (fForm->HandleAllocated())
         SetWindowRgn(fForm->Handle(), nullptr, TRUE);
     }
+  } else if (command == SC_KEYMENU && LOWORD(static_cast<std::uintptr_t>(m.LParam)) == ' ') {
+    // Alt+Space: the window menu below the caption icon.
+    if ((fForm->BorderIcons() & biSystemMenu) && fForm->BorderStyle() != bsNone) {
+      const TPoint p = SystemMenuPoint();
+      PopupSystemMenu(p.X, p.Y);
+    }
   }
+  if (fSystemMenu && (command == SC_MINIMIZE || command == SC_MAXIMIZE || command == SC_RESTORE))
+    fSystemMenu->RefreshItems();
 }
 
 // --- showing ---
