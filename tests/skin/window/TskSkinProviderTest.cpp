@@ -21,73 +21,11 @@
 #include "skin/window/ScreenSnap.h"
 #include "skin/window/TskSkinProvider.h"
 #include "tests/skin/paint/PaintTestSupport.h"
+#include "tests/skin/window/ProviderFixture.h"
 
 namespace {
 
 using painttest::PixelOf;
-
-TColor ScreenPixel(int x, int y) {
-  return HeadlessScreen()->PixelAt(x, y);
-}
-
-class TskSkinProviderTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    WindowManager().Reset();
-    fApp = new TApplication(nullptr);
-    fApp->Initialize();
-  }
-  void TearDown() override {
-    delete fApp;
-    WindowManager().Reset();
-  }
-
-  // A form with the given border style and its provider; the skin is the program's own, held by
-  // a manager of the form, loaded after the provider exists (the main window's order).
-  TCustomForm* NewSkinnedForm(TBorderStyle style, TBorderIcons icons = biSystemMenu | biMinimize,
-                              int clientWidth = 300, int clientHeight = 160) {
-    fForm = fApp->CreateForm<TForm>();
-    fForm->SetBorderStyle(style);
-    fForm->SetBorderIcons(icons);
-    fForm->SetBounds(100, 80, 100, 100);
-    fForm->SetClientSize(clientWidth, clientHeight);
-    fForm->SetCaption("Frame test");
-    fProvider = new TskSkinProvider(fForm);
-    LoadInternalSkin();
-    return fForm;
-  }
-
-  void LoadInternalSkin() {
-    std::ifstream in(PROJECT1_INTERNAL_SKIN, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
-    ASSERT_FALSE(bytes.empty()) << "the build packs " << PROJECT1_INTERNAL_SKIN;
-    fManager = new TskSkinManager(fForm);
-    TskStoredSkin* stored = fManager->InternalSkins().Add();
-    stored->Name = "Greenline (internal)";
-    stored->ReadData(bytes);
-    fManager->SetSkinName("Greenline (internal)");
-    ASSERT_TRUE(fManager->SkinData().Loaded);
-  }
-
-  void ShowAndSettle() {
-    fForm->Show();
-    THeadlessScreen::ProcessPending();
-  }
-
-  HWND Hwnd() { return fForm->Handle(); }
-
-  TRect WindowRect() {
-    TRect r;
-    GetWindowRect(Hwnd(), &r);
-    return r;
-  }
-
-  TApplication* fApp = nullptr;
-  TCustomForm* fForm = nullptr;
-  TskSkinProvider* fProvider = nullptr;
-  TskSkinManager* fManager = nullptr;
-};
 
 // The provider paints into exactly the non-client area the window layer gives each style: its
 // client offset is where the layer puts the client, and skinning changes no size.
