@@ -1,6 +1,8 @@
 // The main window's skinned frame on a real X server: the program starts with the required player
 // installed, its window shows the skin's green frame and caption with see-through corners (the
-// window's shape), and dragging the caption with the real pointer moves the window.
+// window's shape), dragging the caption with the real pointer moves the window, Alt+Space opens
+// the skinned window menu below the icon, the skinned minimize button takes the window off the
+// screen and the close button ends the program cleanly.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -8,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -18,6 +21,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -80,56 +84,118 @@ bool Greenish(TRgb c) {
   return c.g > c.r + 10 && c.g > c.b;
 }
 
-TEST(MainFrameGuiTest, TheSkinnedFrameShowsAndTheCaptionMovesTheWindow) {
-  static TXvfb server;
-  ASSERT_TRUE(server.Running()) << "Xvfb did not start";
-  TTempDir dir{"p1 main frame gui"};
-  WriteTextFile(dir / "registry.reg",
-                "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\VideoLAN\\VLC]\n\"Version\"=\"0.8.6b\"\n",
-                0600);
-  std::filesystem::create_directories(dir / "temp");
-  TScopedEnv registry{"PROJECT1_REGISTRY", (dir / "registry.reg").c_str()};
-  TScopedEnv temp{"TMPDIR", (dir / "temp/").c_str()};
-  TScopedEnv headless{"PROJECT1_HEADLESS", nullptr};
-
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  const char* argv[] = {P1_PROJECT1_PATH, nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(
-      posix_spawn(&pid, P1_PROJECT1_PATH, nullptr, &attributes, const_cast<char**>(argv), environ),
-      0);
-  posix_spawnattr_destroy(&attributes);
-  struct TEnd {
-    pid_t pid;
-    ~TEnd() {
-      kill(-pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-  } end{pid};
-
-  Display* display = XOpenDisplay(server.Display().c_str());
-  ASSERT_NE(display, nullptr);
-  TArea window{};
-  bool shown = false;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!shown && std::chrono::steady_clock::now() < deadline) {
-    shown = FindShown(display, kCaption, window);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "Project1 ended early";
-    if (!shown)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+// The viewable top-level windows whose top-left corner is at the point (popup menus have no name).
+int ViewableAt(Display* display, int x, int y) {
+  Window root = DefaultRootWindow(display), rootReturn = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  int found = 0;
+  if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count))
+    return 0;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable && a.x == x &&
+        a.y == y)
+      ++found;
   }
-  ASSERT_TRUE(shown) << "the main window did not appear";
+  if (children)
+    XFree(children);
+  return found;
+}
 
-  // The frame is painted once the window shows: wait for the skin's caption.
-  const int captionY = window.y + 11;
-  deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!Greenish(ScreenPixel(display, window.x + window.width / 2, captionY)) &&
-         std::chrono::steady_clock::now() < deadline)
+template <typename Predicate>
+bool Within(std::chrono::seconds limit, Predicate done) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (done())
+      return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return done();
+}
+
+void Key(Display* display, KeySym key, bool down) {
+  XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), down ? True : False, 0);
+  XFlush(display);
+}
+
+void ClickAt(Display* display, int x, int y) {
+  XTestFakeMotionEvent(display, -1, x, y, 0);
+  XFlush(display);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  XTestFakeButtonEvent(display, 1, True, 0);
+  XFlush(display);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  XTestFakeButtonEvent(display, 1, False, 0);
+  XFlush(display);
+}
+
+// The program on a private X server with the required player installed, until its main window
+// shows.
+class MainFrameGuiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Server().Running()) << "Xvfb did not start";
+    WriteTextFile(fDir / "registry.reg",
+                  "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\VideoLAN\\VLC]\n\"Version\"=\"0.8.6b\"\n",
+                  0600);
+    std::filesystem::create_directories(fDir / "temp");
+    fRegistry.emplace("PROJECT1_REGISTRY", (fDir / "registry.reg").c_str());
+    fTemp.emplace("TMPDIR", (fDir / "temp/").c_str());
+    fHeadless.emplace("PROJECT1_HEADLESS", nullptr);
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    const char* argv[] = {P1_PROJECT1_PATH, nullptr};
+    ASSERT_EQ(posix_spawn(&fPid, P1_PROJECT1_PATH, nullptr, &attributes,
+                          const_cast<char**>(argv), environ),
+              0);
+    posix_spawnattr_destroy(&attributes);
+
+    fDisplay = XOpenDisplay(Server().Display().c_str());
+    ASSERT_NE(fDisplay, nullptr);
+    bool shown = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!shown && std::chrono::steady_clock::now() < deadline) {
+      shown = FindShown(fDisplay, kCaption, fWindow);
+      int status = 0;
+      ASSERT_EQ(waitpid(fPid, &status, WNOHANG), 0) << "Project1 ended early";
+      if (!shown)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(shown) << "the main window did not appear";
+    // The frame is painted once the window shows: wait for the skin's caption.
+    ASSERT_TRUE(Within(std::chrono::seconds(20), [&] {
+      return Greenish(ScreenPixel(fDisplay, fWindow.x + fWindow.width / 2, fWindow.y + 11));
+    }));
+  }
+  void TearDown() override {
+    if (fDisplay != nullptr)
+      XCloseDisplay(fDisplay);
+    if (fPid > 0) {
+      kill(-fPid, SIGKILL);
+      waitpid(fPid, nullptr, 0);
+    }
+  }
+  static TXvfb& Server() {
+    static TXvfb server;
+    return server;
+  }
+
+  TTempDir fDir{"p1 main frame gui"};
+  std::optional<TScopedEnv> fRegistry, fTemp, fHeadless;
+  pid_t fPid = 0;  // -1 once the program has ended by itself
+  Display* fDisplay = nullptr;
+  TArea fWindow{};
+};
+
+TEST_F(MainFrameGuiTest, TheSkinnedFrameShowsAndTheCaptionMovesTheWindow) {
+  Display* display = fDisplay;
+  const TArea window = fWindow;
+
+  const int captionY = window.y + 11;
   const TRgb caption = ScreenPixel(display, window.x + window.width / 2, captionY);
   EXPECT_TRUE(Greenish(caption)) << caption.r << "," << caption.g << "," << caption.b;
   const TRgb edge = ScreenPixel(display, window.x, window.y + window.height / 2);
@@ -164,17 +230,65 @@ TEST(MainFrameGuiTest, TheSkinnedFrameShowsAndTheCaptionMovesTheWindow) {
   XTestFakeButtonEvent(display, 1, False, 0);
   XFlush(display);
   TArea moved = window;
-  deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (FindShown(display, kCaption, moved) && moved.x == window.x - 80 && moved.y == window.y + 60)
-      break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  Within(std::chrono::seconds(10), [&] {
+    return FindShown(display, kCaption, moved) && moved.x == window.x - 80 &&
+           moved.y == window.y + 60;
+  });
   EXPECT_EQ(moved.x, window.x - 80);
   EXPECT_EQ(moved.y, window.y + 60);
   EXPECT_EQ(moved.width, window.width);
   EXPECT_EQ(moved.height, window.height);
-  XCloseDisplay(display);
+}
+
+// The main window (bsSingle, close and minimize) with its skinned caption buttons and window menu.
+TEST_F(MainFrameGuiTest, AltSpaceOpensTheWindowMenuAndMinimizeTakesTheWindowOffTheScreen) {
+  Display* display = fDisplay;
+  const TArea window = fWindow;
+  const pid_t pid = fPid;
+
+  // Frame 3, icon 16 x 16 from x 3; buttons 18 wide, close at the right frame, minimize left of it.
+  const int closeX = window.x + window.width - 3 - 9;
+  const int minimizeX = closeX - 18;
+  const int buttonY = window.y + 1 + 9;
+
+  // Alt+Space with the pointer over the window (the keyboard follows it on a bare X server).
+  XTestFakeMotionEvent(display, -1, window.x + window.width / 2, window.y + window.height / 2, 0);
+  XFlush(display);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  Key(display, XK_Alt_L, true);
+  Key(display, XK_space, true);
+  Key(display, XK_space, false);
+  Key(display, XK_Alt_L, false);
+  EXPECT_TRUE(Within(std::chrono::seconds(10),
+                     [&] { return ViewableAt(display, window.x + 3, window.y + 3 + 16) > 0; }))
+      << "no menu below the caption icon";
+  Key(display, XK_Escape, true);
+  Key(display, XK_Escape, false);
+  EXPECT_TRUE(Within(std::chrono::seconds(10),
+                     [&] { return ViewableAt(display, window.x + 3, window.y + 3 + 16) == 0; }))
+      << "the menu stayed open";
+
+  // Minimize: the window leaves the screen.
+  ClickAt(display, minimizeX, buttonY);
+  TArea now{};
+  EXPECT_TRUE(Within(std::chrono::seconds(10), [&] { return !FindShown(display, kCaption, now); }))
+      << "the window is still shown after a click on minimize";
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "Project1 ended on minimize";
+}
+
+// Close: a real click on the skinned close button ends the program with exit code 0.
+TEST_F(MainFrameGuiTest, TheCloseButtonEndsTheProgramCleanly) {
+  Display* display = fDisplay;
+  const TArea window = fWindow;
+  const pid_t pid = fPid;
+
+  ClickAt(display, window.x + window.width - 3 - 9, window.y + 1 + 9);
+  int status = -1;
+  EXPECT_TRUE(Within(std::chrono::seconds(20), [&] { return waitpid(pid, &status, WNOHANG) == pid; }))
+      << "Project1 still runs after a click on close";
+  fPid = -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 }  // namespace
