@@ -141,7 +141,9 @@ TskSkinProvider::~TskSkinProvider() {
     DestroyWindow(fFadeWindow);
     fFadeWindow = nullptr;
   }
-  if (!(fForm->ComponentState() & csDestroying) || fForm->WindowProc)
+  // A form being destroyed frees its components last, after its control part: its window
+  // procedure is gone by then and needs no restoring.
+  if (!(fForm->ComponentState() & csDestroying))
     fForm->WindowProc = fSavedWndProc;
   fSystemMenu.reset();
   fAdapter.reset();
@@ -205,8 +207,7 @@ void TskSkinProvider::Loaded() {
 void TskSkinProvider::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
   if (auto* manager = dynamic_cast<TskSkinManager*>(component)) {
-    if (operation == opInsert && fSkinData.OwnManager() == nullptr &&
-        DefaultManager != manager && DefaultManager == nullptr)
+    if (operation == opInsert && fSkinData.OwnManager() == nullptr)
       fSkinData.SetSkinManager(manager);
     else if (operation == opRemove && fSkinData.OwnManager() == manager)
       fSkinData.SetSkinManager(nullptr);

@@ -266,6 +266,7 @@ class TskSkinProvider : public TComponent, public TskProviderLink {
   std::unique_ptr<TskFormScrollWrapper> fFormScrollWrapper;
   std::unique_ptr<TskSystemMenu> fSystemMenu;
   bool fActivated = false;
+  bool fWindowGone = false;  // between the form window's WM_DESTROY and a new WM_CREATE
 };
 
 // The forms that carry a provider, in order of their providers' construction.

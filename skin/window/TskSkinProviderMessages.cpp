@@ -45,9 +45,17 @@ void TskSkinProvider::SkinWndProc(TMessage& m) {
     HandleSkinCommand(m);
     return;
   }
+  if (m.Msg == WM_DESTROY) {
+    // From here to a new window the form gets no skin work: a form being freed goes through
+    // its window's end before its components (and this provider) go.
+    fWindowGone = true;
+    Default();
+    return;
+  }
   if (m.Msg == WM_CREATE) {
     // A form whose window is made after the skin was announced (the announcement reaches only
     // forms with a window) is skinned here.
+    fWindowGone = false;
     fTitleBackup.reset();
     Default();
     TskSkinManager* manager = fSkinData.GetSkinManager();
@@ -58,7 +66,7 @@ void TskSkinProvider::SkinWndProc(TMessage& m) {
     }
     return;
   }
-  if ((fForm->ComponentState() & csDestroying) || !Skinned()) {
+  if (fWindowGone || (fForm->ComponentState() & csDestroying) || !Skinned()) {
     Default();
     return;
   }
@@ -255,7 +263,7 @@ void TskSkinProvider::HandleSkinCommand(TMessage& m) {
   const auto Default = [&] { fSavedWndProc(m); };
   TskSkinManager* manager = fSkinData.GetSkinManager();
   const bool ours = m.LParam == reinterpret_cast<LPARAM>(manager);
-  const bool skinned = !(fForm->ComponentState() & csDestroying) && Skinned();
+  const bool skinned = !fWindowGone && !(fForm->ComponentState() & csDestroying) && Skinned();
   const HWND hwnd = fForm->HandleAllocated() ? fForm->Handle() : nullptr;
   const auto passToChildren = [&] {
     BroadcastToChildren(fForm, {m.Msg, m.WParam, m.LParam, 0});
