@@ -156,6 +156,10 @@ class MainFrameGuiTest : public ::testing::Test {
 
     fDisplay = XOpenDisplay(Server().Display().c_str());
     ASSERT_NE(fDisplay, nullptr);
+    // Windows of other processes (the browser's) may go between listing and asking about
+    // them: such a request fails and the window is passed over, instead of Xlib's default of
+    // ending the process.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     bool shown = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!shown && std::chrono::steady_clock::now() < deadline) {
