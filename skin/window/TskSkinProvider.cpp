@@ -137,10 +137,6 @@ TskSkinProvider::~TskSkinProvider() {
     *it = list.back();
     list.pop_back();
   }
-  if (fFadeWindow != nullptr) {
-    DestroyWindow(fFadeWindow);
-    fFadeWindow = nullptr;
-  }
   // A form being destroyed frees its components last, after its control part: its window
   // procedure is gone by then and needs no restoring.
   if (!(fForm->ComponentState() & csDestroying))
@@ -258,10 +254,8 @@ void TskSkinProvider::RemoveSysMenuStyle() {
   if (!fForm->HandleAllocated() || fForm->FormStyle() == fsMDIChild)
     return;
   const LONG_PTR style = GetWindowLong(fForm->Handle(), GWL_STYLE);
-  if (style & WS_SYSMENU) {
-    fHadSysMenu = true;
+  if (style & WS_SYSMENU)
     SetWindowLong(fForm->Handle(), GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_SYSMENU));
-  }
 }
 
 void TskSkinProvider::RestoreSysMenuStyle() {

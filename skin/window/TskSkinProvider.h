@@ -253,14 +253,12 @@ class TskSkinProvider : public TComponent, public TskProviderLink {
   bool fShowAnimating = false;
   bool fMenuRebuilt = false;
   bool fPaintedOnce = false;
-  bool fHadSysMenu = false;
   TBitmap fButtonsBackup;
   std::unique_ptr<TBitmap> fTitleBackup;
   TBitmap fMenuBandBmp;
   int fMenuRowCount = -1;
   std::uint64_t fFullCompositions = 0;
   std::uint64_t fCaptionCompositions = 0;
-  HWND fFadeWindow = nullptr;
 
   std::unique_ptr<TskProviderAdapter> fAdapter;
   std::unique_ptr<TskFormScrollWrapper> fFormScrollWrapper;
