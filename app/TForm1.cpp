@@ -13,7 +13,8 @@
 #include "skin/controls/TskGroupBox.h"
 #include "skin/controls/TskHintManager.h"
 #include "skin/controls/TskLabel.h"
-#include "skin/controls/TskSkinProvider.h"
+#include "skin/window/SkinWindowClasses.h"
+#include "skin/window/TskSkinProvider.h"
 #include "skin/store/TskSkinManager.h"
 
 TForm1* Form1 = nullptr;
@@ -76,6 +77,7 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
   Handlers().Add("web1DocumentComplete", this, &TForm1::web1DocumentComplete);
   Handlers().Add("NetHTTP1Authorization", this, &TForm1::NetHTTP1Authorization);
   RegisterSkinControlClasses();
+  RegisterSkinWindowClasses();
   RegisterSkinManagerClass();
   RegisterNetClasses();
   ReadComponentFromText(*this, FormDataOf("Unit1"));

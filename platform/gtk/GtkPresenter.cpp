@@ -782,6 +782,8 @@ class TGtkPresenter : public TPresenter {
         text.clear();
       } else if ((ctrl || alt) && vk >= 'A' && vk <= 'Z') {
         character = static_cast<char>(vk - 'A' + 'a');  // the layer makes Ctrl+letter codes
+      } else if (alt && vk == VK_SPACE) {
+        character = ' ';  // the input method takes no keys with Alt: Alt+Space opens the window menu
       }
     }
     if (vk) {

@@ -6,7 +6,6 @@
 #include "skin/controls/TskGroupBox.h"
 #include "skin/controls/TskHintManager.h"
 #include "skin/controls/TskLabel.h"
-#include "skin/controls/TskSkinProvider.h"
 #include "skin/controls/TskStatusBar.h"
 
 void RegisterSkinControlClasses() {
@@ -18,7 +17,6 @@ void RegisterSkinControlClasses() {
     TskButton::StaticClassInfo();
     TskGauge::StaticClassInfo();
     TskStatusBar::StaticClassInfo();
-    TskSkinProvider::StaticClassInfo();
     TskHintManager::StaticClassInfo();
     return true;
   }();

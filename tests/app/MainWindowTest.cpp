@@ -25,7 +25,7 @@
 #include "skin/controls/TskGroupBox.h"
 #include "skin/controls/TskHintManager.h"
 #include "skin/controls/TskLabel.h"
-#include "skin/controls/TskSkinProvider.h"
+#include "skin/window/TskSkinProvider.h"
 #include "skin/controls/TskStatusBar.h"
 #include "skin/store/TskSkinManager.h"
 #include "skin/store/TskSkinTables.h"
@@ -100,9 +100,15 @@ class MainWindowTest : public ::testing::Test {
                       version + "\"\n",
                   0600);
   }
+  // The close button: the skin's when the form's provider has laid it out, else the classic one.
   static TPoint CloseBox(TWinControl& form) {
     TRect wr;
     GetWindowRect(form.Handle(), &wr);
+    if (TskSkinProvider* provider = ProviderOf(dynamic_cast<TCustomForm*>(&form));
+        provider != nullptr && !provider->BtnCloseData.Bounds.IsEmpty()) {
+      const TRect& b = provider->BtnCloseData.Bounds;
+      return {wr.Left + (b.Left + b.Right) / 2, wr.Top + (b.Top + b.Bottom) / 2};
+    }
     const TFrameLayout l = ComputeFrameLayout(
         static_cast<DWORD>(GetWindowLong(form.Handle(), GWL_STYLE)),
         static_cast<DWORD>(GetWindowLong(form.Handle(), GWL_EXSTYLE)), wr.Width(), wr.Height());

@@ -118,6 +118,9 @@ TEST(UpdateButtonsGuiTest, ThePointerLightsCheckUpAndAClickRunsItsHandler) {
 
   Display* display = XOpenDisplay(server.Display().c_str());
   ASSERT_NE(display, nullptr);
+  // A window of another process (the browser's) may go between listing and asking about it:
+  // pass it over instead of letting Xlib end the process.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   TArea window{};
   bool shown = false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
