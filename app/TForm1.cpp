@@ -9,9 +9,9 @@
 #include "skin/controls/SkinControls.h"
 #include "skin/controls/TskEdit.h"
 #include "skin/controls/TskGroupBox.h"
-#include "skin/controls/TskHintManager.h"
 #include "skin/controls/TskLabel.h"
 #include "skin/controls/TskSkinProvider.h"
+#include "skin/hints/TskHintManager.h"
 #include "skin/store/TskSkinManager.h"
 
 TForm1* Form1 = nullptr;
@@ -74,6 +74,7 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
   Handlers().Add("web1DocumentComplete", this, &TForm1::web1DocumentComplete);
   Handlers().Add("NetHTTP1Authorization", this, &TForm1::NetHTTP1Authorization);
   RegisterSkinControlClasses();
+  RegisterHintClasses();
   RegisterSkinManagerClass();
   RegisterNetClasses();
   ReadComponentFromText(*this, FormDataOf("Unit1"));

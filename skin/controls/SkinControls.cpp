@@ -4,7 +4,6 @@
 #include "skin/controls/TskEdit.h"
 #include "skin/controls/TskGauge.h"
 #include "skin/controls/TskGroupBox.h"
-#include "skin/controls/TskHintManager.h"
 #include "skin/controls/TskLabel.h"
 #include "skin/controls/TskSkinProvider.h"
 #include "skin/controls/TskStatusBar.h"
@@ -19,7 +18,6 @@ void RegisterSkinControlClasses() {
     TskGauge::StaticClassInfo();
     TskStatusBar::StaticClassInfo();
     TskSkinProvider::StaticClassInfo();
-    TskHintManager::StaticClassInfo();
     return true;
   }();
   (void)done;
