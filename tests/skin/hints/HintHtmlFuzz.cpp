@@ -1,0 +1,25 @@
+// Feeds arbitrary bytes to the hint HTML renderer. A SIZE value that is not a number raises
+// EConvertError by design; anything else that escapes, or a crash, is a finding.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "framework/SysUtils.h"
+#include "skin/hints/TskHtml.h"
+#include "skin/paint/BitmapFactory.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static auto bitmap = NewBitmap24(64, 32);
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  bitmap->Canvas().Font().SetHeight(-11);
+  bitmap->Canvas().Font().SetName("Arial");
+  try {
+    TskHtml html;
+    html.Init(*bitmap, text, {0, 0, 64, 32});
+    const TRect r = html.Render();
+    if (r.Right < 0 || r.Bottom < 0)
+      __builtin_trap();
+  } catch (const EConvertError&) {
+  }
+  return 0;
+}
