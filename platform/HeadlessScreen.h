@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "platform/Dib.h"
 #include "platform/Presenter.h"
@@ -74,6 +75,7 @@ class THeadlessScreen : public TPresenter {
   bool fLayered = true;
   TDib fScreen;
   TRect fDirty;  // screen area to compose again; empty when the buffer is up to date
+  std::unordered_map<HWND, TRect> fPlaces;  // where each shown top-level window was composed
   std::mutex fWakeLock;
   std::condition_variable fWakeSignal;
   bool fWoken = false;
