@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 #include "skin/hints/HintShapes.h"
 #include "skin/paint/SkinnedText.h"
+#include "skin/store/TskSkinManager.h"
+#include "skin/store/TskStoredSkins.h"
 #include "tests/skin/hints/HintFixture.h"
 #include "tests/skin/paint/PaintTestSupport.h"
 
@@ -296,6 +302,43 @@ TEST_F(TskHintWindowTest, FadeStopsWhenTheWindowIsDestroyed) {
   fManager->LastHintPos = {100, 100};
   whole.ActivateHint(size.Offset(100, 100), "Fading");
   EXPECT_EQ(whole.Steps, 10 + 31);
+}
+
+// With UseSkinData and a skin that has the section, the hint is sized and shaped by the skin:
+// its border widths and 4 pixels instead of the margins, no tail, no own shadow (the system
+// drop shadow of the window class instead), and a window region of the section's shape.
+TEST_F(TskHintWindowTest, SkinModeTakesSizeShapeAndShadowFromTheSkin) {
+  std::ifstream in(PROJECT1_INTERNAL_SKIN, std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                        std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(bytes.empty()) << "the build packs " << PROJECT1_INTERNAL_SKIN;
+  auto* skins = new TskSkinManager(fApp);
+  TskStoredSkin* stored = skins->InternalSkins().Add();
+  stored->Name = "Greenline (internal)";
+  stored->ReadData(bytes);
+  skins->SetSkinName("Greenline (internal)");
+  ASSERT_TRUE(skins->SkinData().Loaded);
+  ASSERT_GE(skins->FindSection("HINT"), 0);
+
+  MainWindowLook();
+  fManager->SetAnimated(false);
+  std::unique_ptr<THintWindow> plainWindow(fApp->HintWindowClass(nullptr));
+  const TRect plain = plainWindow->CalcHintRect(0, "Skinned", nullptr);
+  fManager->SetUseSkinData(true);
+  ASSERT_TRUE(fManager->UsesSkinData());
+  EXPECT_FALSE(fManager->HintKind().ShadowEnabled()) << "reads false in skin mode";
+
+  TskCustomHintWindow* w = ShowAt({300, 300}, "Skinned");
+  const TRect r = w->PlacedRect();
+  EXPECT_LT(r.Height(), plain.Height() - 32) << "no room for a tail or the shadow";
+  EXPECT_EQ(w->GetBodyRect(), TRect(0, 0, r.Width(), r.Height()));
+  EXPECT_NE(GetClassLong(w->Handle(), GCL_STYLE) & CS_DROPSHADOW, 0);
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_NE(GetWindowRgn(w->Handle(), region), RGN_ERROR) << "the skin's shape is the region";
+  DeleteObject(region);
+  // The body shows the section's dark green gradient.
+  const TColor inside = HeadlessScreen()->PixelAt(r.Left + r.Width() / 2, r.Top + 3);
+  EXPECT_GT(GetGValue(inside), GetRValue(inside)) << painttest::Hex(inside);
 }
 
 }  // namespace
