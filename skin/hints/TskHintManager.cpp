@@ -223,7 +223,8 @@ TskHintManager::~TskHintManager() {
   if (gClassOwner == this) {
     gClassOwner = nullptr;
     ActiveHintManager = nullptr;
-    if (Application) {
+    // While the application itself goes, it frees its hint window on its own.
+    if (Application && !(Application->ComponentState() & csDestroying)) {
       Application->HintWindowClass = [](TComponent* o) { return new THintWindow(o); };
       if (THintWindow* old = Application->HintWindow()) {
         Application->CancelHint();
