@@ -548,6 +548,9 @@ void TskCustomHintWindow::PaintContent(TBitmap& bitmap) {
     auto picture = NewBitmap24(frame->Width(), frame->Height());
     frame->SetParent(this);
     frame->SetBounds(r.Left, r.Top, frame->Width(), frame->Height());
+    // Painted with or without an active skin: a frame shows what it draws itself either way.
+    frame->SetVisible(true);
+    frame->HandleNeeded();
     frame->PaintTo(picture->Canvas().Handle(), 0, 0);
     BitBlt(bitmap.Canvas().Handle(), r.Left, r.Top, picture->Width(), picture->Height(),
            picture->Canvas().Handle(), 0, 0, SRCCOPY);

@@ -9,7 +9,9 @@
 #include "skin/paint/BitmapFactory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static auto bitmap = NewBitmap24(64, 32);
+  // Kept for the whole run and never freed: the drawing layer's tables end before statics of
+  // this file would.
+  static TBitmap* const bitmap = NewBitmap24(64, 32).release();
   const std::string text(reinterpret_cast<const char*>(data), size);
   bitmap->Canvas().Font().SetHeight(-11);
   bitmap->Canvas().Font().SetName("Arial");

@@ -341,4 +341,84 @@ TEST_F(TskHintWindowTest, SkinModeTakesSizeShapeAndShadowFromTheSkin) {
   EXPECT_GT(GetGValue(inside), GetRValue(inside)) << painttest::Hex(inside);
 }
 
+// A frame handed over by the show-hint event: painted red, and it tells when it goes.
+class TRedFrame : public TCustomControl {
+ public:
+  TRedFrame(bool& destroyed) : TCustomControl(nullptr), fDestroyed(destroyed) {
+    SetBounds(0, 0, 80, 40);
+  }
+  ~TRedFrame() override { fDestroyed = true; }
+
+ protected:
+  void Paint() override {
+    FillSolidRect(Canvas().Handle(), {0, 0, Width(), Height()}, RGB(255, 0, 0));
+  }
+
+ private:
+  bool& fDestroyed;
+};
+
+TEST_F(TskHintWindowTest, FrameFromTheShowHintEventBecomesTheContentOnce) {
+  fManager->SetPredefinitions(shSimply);
+  fManager->ApplyPredefinitions();
+  fManager->HintKind().SetShadowEnabled(false);
+  fManager->SetAnimated(false);
+  bool destroyed = false;
+  fManager->OnShowHint = [&](std::string&, bool&, THintInfo&, TWinControl*& frame) {
+    frame = new TRedFrame(destroyed);
+  };
+  THintInfo info;
+  std::string text = "ignored";
+  bool canShow = true;
+  fApp->OnShowHint(text, canShow, info);
+  ASSERT_NE(fManager->ContentFrame, nullptr);
+
+  TskCustomHintWindow* w = ShowAt({200, 200}, "ignored");
+  const TRect r = w->PlacedRect();
+  EXPECT_EQ(r.Width(), 80) << "the frame's size is the hint's";
+  EXPECT_EQ(r.Height(), 40);
+  EXPECT_EQ(HeadlessScreen()->PixelAt(r.Left + 40, r.Top + 20), RGB(255, 0, 0));
+  EXPECT_EQ(fManager->ContentFrame, nullptr);
+  EXPECT_TRUE(destroyed) << "the frame is destroyed once drawn";
+}
+
+// Every preset's shape casts its grey shadow below the body and keeps its body colour, on both
+// displays.
+TEST_F(TskHintWindowTest, EveryStyleShowsBodyAndShadowOnBothDisplays) {
+  for (const bool layered : {true, false}) {
+    for (const TskHintsPredefinitions preset :
+         {shGradient, shEllipse, shBalloon, shComicsGradient, shComicsTransparent}) {
+      SCOPED_TRACE(std::string(layered ? "layered, preset " : "captured, preset ") +
+                   std::to_string(preset));
+      HeadlessScreen()->SetLayeredWindowsAvailable(layered);
+      fManager->SetPredefinitions(preset);
+      fManager->ApplyPredefinitions();
+      fManager->HintKind().Transparency = 0;
+      fManager->HintKind().ShadowTransparency = 20;
+      fManager->SetAnimated(false);
+      auto* back = fApp->CreateForm<TForm>();
+      back->SetBorderStyle(bsNone);
+      back->SetColor(clWhite);
+      back->SetBounds(0, 0, 1024, 768);
+      back->Show();
+      THeadlessScreen::ProcessPending();
+      TskCustomHintWindow* w = ShowAt({300, 300}, "A hint of two words");
+      const TRect r = w->PlacedRect();
+      const TRect body = w->GetBodyRect();
+      const TPoint centre{r.Left + (body.Left + body.Right) / 2,
+                          r.Top + (body.Top + body.Bottom) / 2};
+      const TColor inside =
+          HeadlessScreen()->PixelAt(centre.X - 2, body.Top + r.Top + 4 + body.Height() / 4);
+      EXPECT_FALSE(GetRValue(inside) > 250 && GetGValue(inside) > 250 && GetBValue(inside) > 250)
+          << painttest::Hex(inside);
+      const TColor shade = HeadlessScreen()->PixelAt(centre.X + 4, r.Top + body.Bottom + 3);
+      EXPECT_LT(GetRValue(shade), 230) << painttest::Hex(shade);
+      EXPECT_EQ(GetRValue(shade), GetGValue(shade)) << painttest::Hex(shade);
+      EXPECT_EQ(GetGValue(shade), GetBValue(shade)) << painttest::Hex(shade);
+      fOwned.reset();
+      delete back;
+    }
+  }
+}
+
 }  // namespace
