@@ -220,7 +220,7 @@ TEST_F(TskHintWindowTest, OutlineTakesTopColourAboveAndBottomColourBelow) {
 }
 
 // The shadow darkens what lies behind the hint and stays grey, whatever colour is written.
-void CheckShadow(TskHintWindowTest& test, THeadlessScreen& screen, TskCustomHintWindow& w) {
+void CheckShadow(THeadlessScreen& screen, TskCustomHintWindow& w) {
   const TRect r = w.PlacedRect();
   const TRect body = w.GetBodyRect();
   // Just below the body, inside the shadow's offset band.
@@ -229,7 +229,6 @@ void CheckShadow(TskHintWindowTest& test, THeadlessScreen& screen, TskCustomHint
   EXPECT_LT(GetRValue(shade), 200);
   EXPECT_EQ(GetRValue(shade), GetGValue(shade));
   EXPECT_EQ(GetGValue(shade), GetBValue(shade));
-  (void)test;
 }
 
 TEST_F(TskHintWindowTest, LayeredAndCapturedDisplaysShowBodyShadowAndBackground) {
@@ -263,7 +262,7 @@ TEST_F(TskHintWindowTest, LayeredAndCapturedDisplaysShowBodyShadowAndBackground)
     EXPECT_GE(GetRValue(beside), 250);
     EXPECT_GE(GetGValue(beside), 250);
     EXPECT_GE(GetBValue(beside), 250);
-    CheckShadow(*this, screen, *w);
+    CheckShadow(screen, *w);
     // A second paint does not darken the shadow further.
     const TColor shade = screen.PixelAt(r.Left + body.Left + 30, r.Top + body.Bottom + 6);
     RedrawWindow(w->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -331,7 +330,7 @@ TEST_F(TskHintWindowTest, SkinModeTakesSizeShapeAndShadowFromTheSkin) {
   TskCustomHintWindow* w = ShowAt({300, 300}, "Skinned");
   const TRect r = w->PlacedRect();
   EXPECT_LT(r.Height(), plain.Height() - 32) << "no room for a tail or the shadow";
-  EXPECT_EQ(w->GetBodyRect(), TRect(0, 0, r.Width(), r.Height()));
+  EXPECT_EQ(w->GetBodyRect(), (TRect{0, 0, r.Width(), r.Height()}));
   EXPECT_NE(GetClassLong(w->Handle(), GCL_STYLE) & CS_DROPSHADOW, 0);
   HRGN region = CreateRectRgn(0, 0, 0, 0);
   EXPECT_NE(GetWindowRgn(w->Handle(), region), RGN_ERROR) << "the skin's shape is the region";
