@@ -11,11 +11,11 @@
 #include "skin/controls/SkinControls.h"
 #include "skin/controls/TskEdit.h"
 #include "skin/controls/TskGroupBox.h"
-#include "skin/controls/TskHintManager.h"
 #include "skin/controls/TskLabel.h"
+#include "skin/hints/TskHintManager.h"
+#include "skin/store/TskSkinManager.h"
 #include "skin/window/SkinWindowClasses.h"
 #include "skin/window/TskSkinProvider.h"
-#include "skin/store/TskSkinManager.h"
 
 TForm1* Form1 = nullptr;
 std::string ProgramDir;
@@ -78,6 +78,7 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
   Handlers().Add("NetHTTP1Authorization", this, &TForm1::NetHTTP1Authorization);
   RegisterSkinControlClasses();
   RegisterSkinWindowClasses();
+  RegisterHintClasses();
   RegisterSkinManagerClass();
   RegisterNetClasses();
   ReadComponentFromText(*this, FormDataOf("Unit1"));

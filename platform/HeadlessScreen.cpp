@@ -44,10 +44,26 @@ void THeadlessScreen::AddDirty(const TRect& r) {
             std::max(fDirty.Right, clipped.Right), std::max(fDirty.Bottom, clipped.Bottom)};
 }
 
-// A window that moved, changed shape or went away may have covered any part of the screen
-// before; without its old place at hand the whole screen is composed again.
-void THeadlessScreen::TopLevelChanged(HWND) {
-  fDirty = {0, 0, fWidth, fHeight};
+// A window that moved, changed shape, alpha or z-order, or went away: the screen is composed
+// again where it was before (its place is remembered from the last change) and where it is now,
+// drop shadow included.
+void THeadlessScreen::TopLevelChanged(HWND topLevel) {
+  TRect now;
+  if (TWindow* w = WindowManager().Find(topLevel);
+      w && (w->style & WS_VISIBLE) && !(w->style & WS_MINIMIZE)) {
+    const int grow = (w->cls->style & CS_DROPSHADOW) ? kShadowOffset : 0;
+    const TRect r = wm::ScreenRectOf(*w);
+    now = {r.Left, r.Top, r.Right + grow, r.Bottom + grow};
+  }
+  if (const auto it = fPlaces.find(topLevel); it != fPlaces.end()) {
+    AddDirty(it->second);
+    if (now.IsEmpty())
+      fPlaces.erase(it);
+  }
+  if (!now.IsEmpty()) {
+    AddDirty(now);
+    fPlaces[topLevel] = now;
+  }
 }
 
 void THeadlessScreen::SurfaceDamaged(HWND topLevel, const TRect& windowRect) {
@@ -102,6 +118,25 @@ TColor THeadlessScreen::PixelAt(int x, int y) {
 void THeadlessScreen::SaveScreenPng(const std::string& path) {
   SavePng(*ScreenBuffer(), path);
 }
+
+namespace {
+
+// v div 255 for 0 <= v <= 65152 without a division: the blends of layered windows run it for
+// every channel of every pixel of each fade step.
+constexpr unsigned Div255(unsigned v) {
+  return (v * 0x8081u) >> 23;
+}
+
+constexpr bool Div255IsExact() {
+  for (unsigned v = 0; v <= 65152; ++v) {
+    if (Div255(v) != v / 255)
+      return false;
+  }
+  return true;
+}
+static_assert(Div255IsExact(), "the multiply-shift must equal the division over the blend range");
+
+}  // namespace
 
 void THeadlessScreen::Compose() {
   const TRect screen = fDirty;
@@ -159,16 +194,17 @@ void THeadlessScreen::Compose() {
         } else if (perPixel) {
           // Premultiplied source: out = src * ca + dst * (1 - srcAlpha * ca).
           for (int x = s.Left; x < s.Right; ++x, d += 4, src += 4) {
-            const int a = src[3] * ca / 255;
+            const unsigned a = Div255(src[3] * unsigned(ca));
             for (int k = 0; k < 3; ++k) {
-              const int v = src[k] * ca / 255 + d[k] * (255 - a) / 255;
+              const unsigned v = Div255(src[k] * unsigned(ca)) + Div255(d[k] * (255 - a));
               d[k] = static_cast<std::uint8_t>(v > 255 ? 255 : v);
             }
           }
         } else {
           for (int x = s.Left; x < s.Right; ++x, d += 4, src += 4) {
             for (int k = 0; k < 3; ++k)
-              d[k] = static_cast<std::uint8_t>((src[k] * ca + d[k] * (255 - ca) + 127) / 255);
+              d[k] = static_cast<std::uint8_t>(
+                  Div255(src[k] * unsigned(ca) + d[k] * unsigned(255 - ca) + 127));
           }
         }
       }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "platform/Dib.h"
 #include "platform/Presenter.h"
@@ -18,6 +19,10 @@ class THeadlessScreen : public TPresenter {
 
   TRect ScreenRect() const override { return {0, 0, fWidth, fHeight}; }
   TRect WorkArea() const override { return fWorkArea; }
+  // Layered windows are shown with their alpha unless switched off, which stands for a desktop
+  // without a compositor (callers then take their paths without layered windows).
+  bool LayeredWindowsAvailable() const override { return fLayered; }
+  void SetLayeredWindowsAvailable(bool on) { fLayered = on; }
   void SetWorkArea(const TRect& area) { fWorkArea = area; }
   void TopLevelChanged(HWND topLevel) override;
   void SurfaceDamaged(HWND topLevel, const TRect& windowRect) override;
@@ -67,8 +72,10 @@ class THeadlessScreen : public TPresenter {
   int fWidth;
   int fHeight;
   TRect fWorkArea;
+  bool fLayered = true;
   TDib fScreen;
   TRect fDirty;  // screen area to compose again; empty when the buffer is up to date
+  std::unordered_map<HWND, TRect> fPlaces;  // where each shown top-level window was composed
   std::mutex fWakeLock;
   std::condition_variable fWakeSignal;
   bool fWoken = false;

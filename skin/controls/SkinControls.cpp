@@ -4,7 +4,6 @@
 #include "skin/controls/TskEdit.h"
 #include "skin/controls/TskGauge.h"
 #include "skin/controls/TskGroupBox.h"
-#include "skin/controls/TskHintManager.h"
 #include "skin/controls/TskLabel.h"
 #include "skin/controls/TskStatusBar.h"
 
@@ -17,7 +16,6 @@ void RegisterSkinControlClasses() {
     TskButton::StaticClassInfo();
     TskGauge::StaticClassInfo();
     TskStatusBar::StaticClassInfo();
-    TskHintManager::StaticClassInfo();
     return true;
   }();
   (void)done;

@@ -23,10 +23,10 @@
 #include "skin/controls/TskEdit.h"
 #include "skin/controls/TskGauge.h"
 #include "skin/controls/TskGroupBox.h"
-#include "skin/controls/TskHintManager.h"
 #include "skin/controls/TskLabel.h"
 #include "skin/window/TskSkinProvider.h"
 #include "skin/controls/TskStatusBar.h"
+#include "skin/hints/TskHintManager.h"
 #include "skin/store/TskSkinManager.h"
 #include "skin/store/TskSkinTables.h"
 #include "tests/http/ScriptedServer.h"
@@ -269,7 +269,7 @@ TEST_F(MainWindowTest, BothWindowsAreBuiltFromTheirDataWithEveryControlWhereItBe
   TskHintKind& hint = Form1->skHintManager1->HintKind();
   EXPECT_EQ(Form1->skHintManager1->Predefinitions(), shCustom);
   EXPECT_EQ(Form1->skHintManager1->SkinSection(), "HINT");
-  EXPECT_EQ(hint.Style, hsComics);
+  EXPECT_EQ(hint.Style(), hsComics);
   EXPECT_EQ(hint.Radius, 1);
   EXPECT_EQ(hint.BevelWidth, 2);
   EXPECT_EQ(hint.Color, static_cast<TColor>(16740776));
@@ -279,7 +279,7 @@ TEST_F(MainWindowTest, BothWindowsAreBuiltFromTheirDataWithEveryControlWhereItBe
   EXPECT_EQ(hint.GradientPercent, 20);
   EXPECT_EQ(hint.TexturePercent, 68);
   EXPECT_NE(dynamic_cast<TJPEGImage*>(hint.Texture().Graphic()), nullptr);
-  EXPECT_TRUE(hint.ShadowEnabled);
+  EXPECT_TRUE(hint.ShadowEnabled());
   EXPECT_EQ(hint.ShadowBlur, 13);
   EXPECT_EQ(hint.ShadowOffset, 15);
   EXPECT_EQ(hint.MarginV, 8);
