@@ -13,6 +13,7 @@
 #include "skin/controls/TskLabel.h"
 #include "skin/controls/TskSkinProvider.h"
 #include "skin/store/TskSkinManager.h"
+#include "skin/window/TvkFormAdapterLink.h"
 
 TForm1* Form1 = nullptr;
 std::string ProgramDir;
@@ -101,6 +102,8 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
   NetHTTP1 = Find<TNetHTTP>("NetHTTP1");
   NetAntiFreeze1 = Find<TNetAntiFreeze>("NetAntiFreeze1");
   skHintManager1 = Find<TskHintManager>("skHintManager1");
+  fAdapterLink =
+      std::make_unique<TvkFormAdapterLink>(*this, skSkinProvider1->SkinData().SkinManager());
 }
 
 TForm1::~TForm1() {

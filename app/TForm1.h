@@ -22,6 +22,7 @@ class TskEdit;
 class TskSkinProvider;
 class TskSkinManager;
 class TskHintManager;
+class TvkFormAdapterLink;
 
 class TForm1 : public TForm, public TMainWindowView {
   P1_DECLARE_CLASS()
@@ -95,6 +96,8 @@ class TForm1 : public TForm, public TMainWindowView {
   template <typename T>
   T* Find(const char* name);
   std::unique_ptr<TMainWindowLogic> fLogic;
+  // The skin provider's control adapter (skins Button1, Edit1, Edit2 and Memo1).
+  std::unique_ptr<TvkFormAdapterLink> fAdapterLink;
 };
 
 extern TForm1* Form1;

@@ -13,26 +13,6 @@
 #include "skin/store/SkinCommand.h"
 #include "skin/store/TskSkinManager.h"
 
-namespace {
-
-// The caption font of a window that is no framework control: the one it was given.
-void AssignFont(TFont& font, HFONT handle) {
-  LOGFONT lf{};
-  if (handle == nullptr || GetObject(handle, sizeof(lf), &lf) == 0)
-    return;
-  font.SetName(lf.lfFaceName);
-  font.SetHeight(lf.lfHeight);
-  TFontStyles style = 0;
-  if (lf.lfWeight >= 700)
-    style |= fsBold;
-  if (lf.lfItalic)
-    style |= fsItalic;
-  if (lf.lfUnderline)
-    style |= fsUnderline;
-  font.SetStyle(style);
-}
-
-}  // namespace
 
 int TvkBtnWnd::State() const {
   const auto state = SendMessage(fHandle, BM_GETSTATE, 0, 0);
@@ -50,23 +30,13 @@ int TvkBtnWnd::State() const {
 
 void TvkBtnWnd::Compose(int state) {
   const TParentBgRef ref = ParentRef();
-  TColor parentColor = clFuchsia;
-  if (ref.Ready)
-    parentColor = ParentColor();
   const TSize size = WindowSize();
   if (fCache.Width() != size.cx || fCache.Height() != size.cy)
     fCache.SetSize(std::max(0, size.cx), std::max(0, size.cy));
   if (fCache.Empty())
     return;
   const TRect all{0, 0, size.cx, size.cy};
-  const TColor savedFill = BgFillColor;
-  if (!ref.Ready)
-    BgFillColor = MaskFillColor = ParentColor();
-  else
-    BgFillColor = parentColor;
-  PaintControlFace(*fSkinData, ref, true, state == 2, &fCache, PositionInParent(), all, state);
-  BgFillColor = savedFill;
-  MaskFillColor = clFuchsia;
+  PaintFace(ref, true, state == 2, fCache, PositionInParent(), all, state);
   PatchCorners(state);
 
   // The caption, centred, one pixel down and right while pressed.
@@ -74,7 +44,7 @@ void TvkBtnWnd::Compose(int state) {
   if (TControl* control = HookedControl())
     c.Font().Assign(control->Font());
   else
-    AssignFont(c.Font(), WindowFont());
+    AssignFontFromHandle(c.Font(), WindowFont());
   const std::string caption = CachedText();
   const bool enabled = IsWindowEnabled(fHandle) != 0;
   if (!caption.empty()) {

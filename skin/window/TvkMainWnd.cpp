@@ -23,6 +23,22 @@ void Answer(TMessage& m, LRESULT value) {
 
 }  // namespace
 
+void AssignFontFromHandle(TFont& font, HFONT handle) {
+  LOGFONT lf{};
+  if (handle == nullptr || GetObject(handle, sizeof(lf), &lf) == 0)
+    return;
+  font.SetName(lf.lfFaceName);
+  font.SetHeight(lf.lfHeight);
+  TFontStyles style = 0;
+  if (lf.lfWeight >= 700)
+    style |= fsBold;
+  if (lf.lfItalic)
+    style |= fsItalic;
+  if (lf.lfUnderline)
+    style |= fsUnderline;
+  font.SetStyle(style);
+}
+
 TvkMainWnd* WrapperOf(HWND window) {
   return static_cast<TvkMainWnd*>(GetProp(window, kWrapperProperty));
 }
@@ -47,14 +63,7 @@ TvkMainWnd::TvkMainWnd(HWND window, const std::string& section, TskSkinManager* 
 }
 
 TvkMainWnd::~TvkMainWnd() {
-  if (fAttached && !fDestroyed) {
-    // While the manager removes its skin everywhere, the windows are being reset by it: a
-    // wrapper freed meanwhile only forgets its window.
-    if (SkinRemoving && !IsWindow(fHandle))
-      MarkReleased();
-    else
-      Release();
-  }
+  Release();
 }
 
 TskSkinManager* TvkMainWnd::Manager() const {
@@ -101,7 +110,18 @@ void TvkMainWnd::FrameChanged(bool repaint) {
 void TvkMainWnd::Release() {
   if (!fAttached || fDestroyed)
     return;
-  if (IsWindow(fHandle)) {
+  if (!IsWindow(fHandle)) {
+    // The window went without telling: its control may be gone too, so nothing of either is
+    // touched; the wrapper only forgets them.
+    if (fInstance != nullptr) {
+      FreeObjectInstance(fInstance);
+      fInstance = nullptr;
+    }
+    fHookedControl = nullptr;
+    MarkReleased();
+    return;
+  }
+  {
     if (fHookedControl != nullptr) {
       fHookedControl->WindowProc = fSavedMethod;
     } else if (reinterpret_cast<WNDPROC>(GetWindowLong(fHandle, GWL_WNDPROC)) == fInstance) {
@@ -189,6 +209,37 @@ TColor TvkMainWnd::ParentColor() const {
   return answer;
 }
 
+void TvkMainWnd::PaintFace(const TParentBgRef& ref, bool fillCentre, bool useParentForCorners,
+                           TBitmap& bmp, TPoint offset, TRect r, int state) {
+  if (fSkinData->OwnerControl() != nullptr) {
+    PaintControlFace(*fSkinData, ref, fillCentre, useParentForCorners, &bmp, offset, r, state);
+    return;
+  }
+  // A plain window: the parent colour comes from the parent window.
+  TskSkinManager* manager = Manager();
+  if (manager == nullptr || !manager->IsValidSection(fSkinData->SkinIndex) || r.IsEmpty() ||
+      r.Left < 0 || r.Top < 0 || r.Right > bmp.Width() || r.Bottom > bmp.Height())
+    return;
+  BgFillColor = MaskFillColor = clFuchsia;
+  if (!ref.Ready && GetParent(fHandle) != nullptr)
+    BgFillColor = MaskFillColor = ParentColor();
+  PaintSection(fSkinData->SkinIndex, fSkinData->SkinSection(), ref, clFuchsia,
+               fSkinData->HotPatternIndex, fSkinData->PatternIndex, manager, &bmp, offset, r,
+               state);
+  if (manager->IsValidMask(fSkinData->BorderIndex)) {
+    const TskMaskData& border =
+        manager->Tables().Masks()[static_cast<size_t>(fSkinData->BorderIndex)];
+    if (state != 0 || (border.DrawMode & 2) == 0) {
+      TParentBgRef shifted = ref;
+      shifted.X += offset.X;
+      shifted.Y += offset.Y;
+      PaintBorderMask(&bmp, r, fillCentre, useParentForCorners, state, border, shifted);
+    }
+  }
+  BgFillColor = MaskFillColor = clFuchsia;
+  PaintCornerImages(&bmp, r, state, fSkinData->SkinIndex, fSkinData->SkinSection(), manager);
+}
+
 void TvkMainWnd::ComposeBackground(bool dialogFrame) {
   if (!fSkinData->BGChanged)
     return;
@@ -204,13 +255,7 @@ void TvkMainWnd::ComposeBackground(bool dialogFrame) {
     c.Brush().SetColor(manager->SkinData().BorderColor);
     c.FrameRect(all);
   } else if (!fCache.Empty()) {
-    const TParentBgRef ref = ParentRef();
-    const TColor savedFill = BgFillColor;
-    if (!ref.Ready)
-      BgFillColor = MaskFillColor = ParentColor();
-    PaintControlFace(*fSkinData, ref, true, true, &fCache, PositionInParent(), all, 0);
-    BgFillColor = savedFill;
-    MaskFillColor = clFuchsia;
+    PaintFace(ParentRef(), true, true, fCache, PositionInParent(), all, 0);
   }
   fSkinData->BGChanged = false;
 }

@@ -49,7 +49,9 @@ class TvkMainWnd {
   HWND Handle() const { return fHandle; }
   TskSkinManager* Manager() const;
   TskCommonData& SkinData() const { return *fSkinData; }
-  bool Destroyed() const { return fDestroyed; }
+  // The wrapper let go of its window, or the window is gone (a framework control frees its
+  // window without routing its last messages through the control).
+  bool Destroyed() const { return fDestroyed || (fAttached && !IsWindow(fHandle)); }
   bool DialogMode() const { return fDialogMode; }
   const std::string& CachedText() const { return fText; }
   // The wrapper's composed image of the whole window.
@@ -93,6 +95,11 @@ class TvkMainWnd {
   // dialog mode (when asked) clWindow framed by the skin's border colour. Only while the
   // background is marked changed.
   void ComposeBackground(bool dialogFrame);
+  // The section's face (layers, border, corner images) over r of the bitmap, in a state: the
+  // control face of the skin data for a framework control; for a plain window the same, with
+  // the parent window's colour where the parent has no image.
+  void PaintFace(const TParentBgRef& ref, bool fillCentre, bool useParentForCorners, TBitmap& bmp,
+                 TPoint offset, TRect r, int state);
   // The corner pixels of the border mask take the parent's colour (state).
   void PatchCorners(int state);
   // The window's font: the control's (framework control) or WM_GETFONT's.
@@ -118,6 +125,9 @@ class TvkMainWnd {
 
 // The wrapper of a window, read from its property; none for an unwrapped window.
 TvkMainWnd* WrapperOf(HWND window);
+
+// Describes the font object (its face, height and style) in a framework font.
+void AssignFontFromHandle(TFont& font, HFONT handle);
 
 // Makes and attaches a wrapper of the given kind.
 template <typename TKind, typename... TArgs>
