@@ -87,8 +87,14 @@ void TvkFormAdapterLink::Handle(TMessage& m) {
       break;
     }
     case WM_PARENTNOTIFY:
-      if (LOWORD(m.WParam) == WM_CREATE && fAdapter)
+      if (LOWORD(m.WParam) == WM_CREATE && fAdapter) {
         fAdapter->ScanControls();
+        // A framework control learns its window handle only when the creation returns: the
+        // control reports itself changed once the queue comes round, and is adapted then.
+        if (fForm.HandleAllocated())
+          PostMessage(fForm.Handle(), SM_SKINCMD, SkinCommandWParam(CMD_CONTROL_CHANGED),
+                      m.LParam);
+      }
       break;
     case WM_NCACTIVATE:
     case CM_SHOWINGCHANGED:

@@ -154,6 +154,7 @@ TRect Bounds(int left, int top, int width, int height) {
 }
 
 TEST_F(MainWindowTest, TheAdapterSkinsTheStandardButtonAndEditsAndLeavesTheRestAlone) {
+  WriteVersion("0.8.6b");
   Start();
   ShowMainForm();
   // The standard button as a button of section BUTTON, the hidden edits and the memo as edits.
@@ -162,8 +163,11 @@ TEST_F(MainWindowTest, TheAdapterSkinsTheStandardButtonAndEditsAndLeavesTheRestA
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->SkinData().SkinSection(), "BUTTON");
   EXPECT_EQ(button->HookedControl(), Form1->Button1);
+  // The hidden edits and the memo are adapted once their windows exist.
+  for (TWinControl* edit : std::vector<TWinControl*>{Form1->Edit1, Form1->Edit2, Form1->Memo1})
+    edit->HandleNeeded();
+  Pump();
   for (TWinControl* edit : std::vector<TWinControl*>{Form1->Edit1, Form1->Edit2, Form1->Memo1}) {
-    ASSERT_TRUE(edit->HandleAllocated()) << edit->Name();
     auto* wrapper = dynamic_cast<TvkEditWnd*>(WrapperOf(edit->Handle()));
     ASSERT_NE(wrapper, nullptr) << edit->Name();
     EXPECT_EQ(wrapper->SkinData().SkinSection(), "EDIT") << edit->Name();
@@ -175,8 +179,9 @@ TEST_F(MainWindowTest, TheAdapterSkinsTheStandardButtonAndEditsAndLeavesTheRestA
       EXPECT_EQ(WrapperOf(other->Handle()), nullptr) << other->Name();
     }
   }
-  // The wrapped button keeps its behaviour: enabled by the library check, a click connects.
-  EXPECT_EQ(IsWindowEnabled(Form1->Button1->Handle()) != 0, Form1->Button1->Enabled());
+  // The wrapped button keeps its state: the library check enabled it.
+  EXPECT_TRUE(Form1->Button1->Enabled());
+  EXPECT_TRUE(IsWindowEnabled(Form1->Button1->Handle()));
   // A skin removal gives every control its own procedure back; the skin's return wraps again.
   Form1->skSkinManager1->SetActive(false);
   Pump();
