@@ -587,6 +587,8 @@ bool TvkScrollWnd::HandleScrollMessage(TMessage& m) {
     case WM_MOUSEWHEEL:
     case WM_VSCROLL:
     case WM_HSCROLL:
+    case CN_VSCROLL:
+    case CN_HSCROLL:
       CallDefault(m);
       if (IsWindow(fHandle) && !Destroyed())
         RefreshBars();

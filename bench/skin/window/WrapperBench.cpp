@@ -86,3 +86,4 @@ void BM_WrappedMemoArrowStep(benchmark::State& state) {
 BENCHMARK(BM_WrappedMemoArrowStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 #include "skin/paint/TskCommonData.h"
 #include "skin/store/SkinCommand.h"
 #include "skin/window/TvkEditWnd.h"
+#include "tests/skin/paint/PaintTestSupport.h"
 #include "tests/skin/window/WrapperFixture.h"
 
 namespace {
@@ -122,6 +123,25 @@ TEST_F(TvkScrollWndTest, BarTakesTheStandardRoomAnswersHitTestsAndGoesWithTheWra
   // The memo's own bar scrolls it as before.
   ClickAt(Centre(OnScreen(Memo(), {300 - edge - thickness, 200 - edge - 5, 300 - edge, 200 - edge})));
   EXPECT_EQ(FirstLine(), 1);
+}
+
+TEST_F(TvkScrollWndTest, HoverLightsThePartUnderTheCursorUntilItLeavesTheBar) {
+  // The track after the thumb, away from its border bands.
+  const auto l = Bar();
+  const TRect after{l.track.Left, l.thumb.Bottom, l.track.Right, l.track.Bottom};
+  const TPoint spot = ScreenPoint(after);
+  auto pixel = [&] { return HeadlessScreen()->PixelAt(spot.X, spot.Y); };
+  const TColor plain = pixel();
+  Screen().MouseMove(spot.X, spot.Y);
+  ASSERT_TRUE(PumpUntil([&] { return !SameRgb(pixel(), plain); }));
+  EXPECT_EQ(ScrollState.hoverWnd, fWrapper.get());
+  EXPECT_EQ(ScrollState.hoverPart, scrollgeometry::spPageDown);
+  // Off the bar: the hover timer ends and the part is drawn plain again.
+  Screen().MouseMove(spot.X - 150, spot.Y);
+  ASSERT_TRUE(PumpUntil([&] { return ScrollState.hoverWnd == nullptr; }));
+  Pump();
+  EXPECT_EQ(painttest::Hex(pixel()), painttest::Hex(plain));
+  EXPECT_FALSE(KillTimer(Memo(), kHoverTimer));
 }
 
 TEST_F(TvkScrollWndTest, ArrowAndPagePressesScrollThroughTheStandardMessages) {
