@@ -121,11 +121,8 @@ void TvkBtnWnd::WndProc(TMessage& m) {
       PAINTSTRUCT ps;
       HDC given = reinterpret_cast<HDC>(m.WParam);
       HDC dc = given != nullptr ? given : BeginPaint(fHandle, &ps);
-      // The parent's image is being rebuilt: this button paints once the parent has.
-      HWND parent = GetParent(fHandle);
-      if (parent != nullptr &&
-          SendMessage(parent, SM_SKINCMD, SkinCommandWParam(CMD_CACHE_INVALID), 0) != 0)
-        fSkinData->Updating = true;
+      // While its binding is updating (CMD_PARENT_PAINTED ends that) the button waits; a parent
+      // without a ready image gives its colour instead (Compose).
       if (!fSkinData->Updating && dc != nullptr) {
         fSkinData->BGChanged = true;
         Compose(State());

@@ -119,6 +119,40 @@ TEST_F(WrapperKindsTest, PlainEditWindowIsSubclassedAndEveryReleaseFreesItsProce
   EXPECT_EQ(WrapperOf(hwnd), nullptr);
 }
 
+TEST_F(WrapperKindsTest, WrappedWindowAnswersTheSkinCommands) {
+  HWND hwnd = Plain("edit", "", WS_VSCROLL | ES_MULTILINE, WS_EX_CLIENTEDGE, {20, 60, 220, 160});
+  auto wrapper = MakeWrapper<TvkEditWnd>(true, hwnd, "EDIT", &Manager(), nullptr);
+  Pump();
+  auto ask = [&](int command, LPARAM lParam = 0) {
+    return SendMessage(hwnd, SM_SKINCMD, SkinCommandWParam(command), lParam);
+  };
+  EXPECT_EQ(ask(CMD_IS_SKINNED), 1);
+  EXPECT_EQ(ask(CMD_GET_DISABLED_KIND), Manager().FindSection("EDIT") + 1);
+  // The image is up to date after painting; a rebuild request composes it again at once.
+  EXPECT_EQ(ask(CMD_CACHE_INVALID), 0);
+  SharedBgRef = {};
+  ask(CMD_GET_CACHE);
+  EXPECT_TRUE(SharedBgRef.Ready);
+  EXPECT_EQ(SharedBgRef.Bmp, &wrapper->Cache());
+  EXPECT_EQ(wrapper->Cache().Width(), 200);
+  wrapper->SkinData().BGChanged = true;
+  EXPECT_EQ(ask(CMD_CACHE_INVALID), 1);
+  ask(CMD_REBUILD_IMAGE);
+  EXPECT_EQ(ask(CMD_CACHE_INVALID), 0);
+  // While the parent rebuilds its image the wrapper waits; the parent's word repaints it.
+  wrapper->SkinData().Updating = true;
+  EXPECT_EQ(ask(CMD_CACHE_INVALID), 1);
+  ask(CMD_PARENT_PAINTED);
+  EXPECT_FALSE(wrapper->SkinData().Updating);
+  // Another manager's removal is not this wrapper's business.
+  TskSkinManager other(nullptr);
+  ask(CMD_SKIN_REMOVE, reinterpret_cast<LPARAM>(&other));
+  EXPECT_EQ(ask(CMD_IS_SKINNED), 1);
+  EXPECT_TRUE(wrapper->ColorStepDone());
+  ask(CMD_SKIN_REMOVE, reinterpret_cast<LPARAM>(&Manager()));
+  EXPECT_FALSE(wrapper->ColorStepDone());
+}
+
 TEST_F(WrapperKindsTest, WindowDestroyedFirstLeavesAReleasedWrapper) {
   HWND hwnd = Plain("edit", "x", 0, WS_EX_CLIENTEDGE, {20, 60, 220, 90});
   auto wrapper = MakeWrapper<TvkEditWnd>(true, hwnd, "EDIT", &Manager(), nullptr);
