@@ -16,6 +16,7 @@
 #include "skin/store/TskSkinManager.h"
 #include "skin/window/SkinWindowClasses.h"
 #include "skin/window/TskSkinProvider.h"
+#include "skin/window/TvkFormAdapterLink.h"
 
 TForm1* Form1 = nullptr;
 std::string ProgramDir;
@@ -115,6 +116,8 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
   fPollTimer->SetEnabled(false);
   fPollTimer->SetInterval(kPollIntervalMs);
   fPollTimer->OnTimer = [this](TObject* sender) { PollTimerTick(sender); };
+  fAdapterLink =
+      std::make_unique<TvkFormAdapterLink>(*this, skSkinProvider1->SkinData().SkinManager());
 }
 
 TForm1::~TForm1() {

@@ -23,6 +23,7 @@ class TskSkinProvider;
 class TskSkinManager;
 class TskHintManager;
 class TReceiverProbe;
+class TvkFormAdapterLink;
 
 class TForm1 : public TForm, public TMainWindowView {
   P1_DECLARE_CLASS()
@@ -104,6 +105,8 @@ class TForm1 : public TForm, public TMainWindowView {
   std::unique_ptr<TMainWindowLogic> fLogic;
   std::unique_ptr<TReceiverProbe> fProbe;
   TTimer* fPollTimer = nullptr;  // owned by the form
+  // The skin provider's control adapter (skins Button1, Edit1, Edit2 and Memo1).
+  std::unique_ptr<TvkFormAdapterLink> fAdapterLink;
 };
 
 extern TForm1* Form1;

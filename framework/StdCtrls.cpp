@@ -216,6 +216,11 @@ const TClassInfo& TMemo::StaticClassInfo() {
       for (const std::string& line : formvalue::Strings(v))
         m.Lines().Add(line);
     });
+    publish::Enum(i, "ScrollBars", &TMemo::SetScrollBars,
+                  {{"ssNone", ssNone},
+                   {"ssHorizontal", ssHorizontal},
+                   {"ssVertical", ssVertical},
+                   {"ssBoth", ssBoth}});
     RegisterClass(i);
     return i;
   }();
@@ -230,6 +235,18 @@ void TMemo::CreateParams(TCreateParams& p) {
   TEdit::CreateParams(p);
   p.Style &= ~ES_AUTOHSCROLL;
   p.Style |= ES_MULTILINE;
+  if (fScrollBars == ssVertical || fScrollBars == ssBoth)
+    p.Style |= WS_VSCROLL;
+  if (fScrollBars == ssHorizontal || fScrollBars == ssBoth)
+    p.Style |= WS_HSCROLL;
+}
+
+void TMemo::SetScrollBars(TScrollStyle style) {
+  if (style == fScrollBars)
+    return;
+  fScrollBars = style;
+  if (HandleAllocated())
+    RecreateWnd();
 }
 
 // --- TButton -------------------------------------------------------------------------------

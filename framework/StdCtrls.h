@@ -68,18 +68,24 @@ class TMemoStrings : public TStrings {
   mutable std::vector<std::string> fLines;
 };
 
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
 class TMemo : public TEdit {
   P1_DECLARE_CLASS()
 
  public:
   explicit TMemo(TComponent* owner);
   TStrings& Lines() { return fLines; }
+  // The standard scroll bars the memo's window has; a change recreates the window.
+  TScrollStyle ScrollBars() const { return fScrollBars; }
+  void SetScrollBars(TScrollStyle style);
 
  protected:
   void CreateParams(TCreateParams& params) override;
 
  private:
   TMemoStrings fLines;
+  TScrollStyle fScrollBars = ssNone;
 };
 
 class TButton : public TWinControl {

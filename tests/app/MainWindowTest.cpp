@@ -29,6 +29,8 @@
 #include "skin/hints/TskHintManager.h"
 #include "skin/store/TskSkinManager.h"
 #include "skin/store/TskSkinTables.h"
+#include "skin/window/TvkBtnWnd.h"
+#include "skin/window/TvkEditWnd.h"
 #include "tests/http/ScriptedServer.h"
 #include "tests/platform/os/TempDir.h"
 
@@ -155,6 +157,46 @@ void ExpectPlacements(TComponent& form, const std::vector<TPlacement>& table) {
 
 TRect Bounds(int left, int top, int width, int height) {
   return {left, top, left + width, top + height};
+}
+
+TEST_F(MainWindowTest, TheAdapterSkinsTheStandardButtonAndEditsAndLeavesTheRestAlone) {
+  WriteVersion("0.8.6b");
+  Start();
+  ShowMainForm();
+  // The standard button as a button of section BUTTON, the hidden edits and the memo as edits.
+  ASSERT_TRUE(Form1->Button1->HandleAllocated());
+  auto* button = dynamic_cast<TvkBtnWnd*>(WrapperOf(Form1->Button1->Handle()));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->SkinData().SkinSection(), "BUTTON");
+  EXPECT_EQ(button->HookedControl(), Form1->Button1);
+  // The hidden edits and the memo are adapted once their windows exist.
+  for (TWinControl* edit : std::vector<TWinControl*>{Form1->Edit1, Form1->Edit2, Form1->Memo1})
+    edit->HandleNeeded();
+  Pump();
+  for (TWinControl* edit : std::vector<TWinControl*>{Form1->Edit1, Form1->Edit2, Form1->Memo1}) {
+    auto* wrapper = dynamic_cast<TvkEditWnd*>(WrapperOf(edit->Handle()));
+    ASSERT_NE(wrapper, nullptr) << edit->Name();
+    EXPECT_EQ(wrapper->SkinData().SkinSection(), "EDIT") << edit->Name();
+  }
+  // Browsers and the engine's own controls keep their windows to themselves.
+  for (TWinControl* other : std::vector<TWinControl*>{
+           Form1->web1, Form1->WebBrowser1, Form1->FtpServerEdit, Form1->skGroupBox1}) {
+    if (other->HandleAllocated()) {
+      EXPECT_EQ(WrapperOf(other->Handle()), nullptr) << other->Name();
+    }
+  }
+  // The wrapped button keeps its state: the library check enabled it.
+  EXPECT_TRUE(Form1->Button1->Enabled());
+  EXPECT_TRUE(IsWindowEnabled(Form1->Button1->Handle()));
+  // A skin removal gives every control its own procedure back; the skin's return wraps again.
+  Form1->skSkinManager1->SetActive(false);
+  Pump();
+  EXPECT_EQ(WrapperOf(Form1->Button1->Handle()), nullptr);
+  EXPECT_EQ(WrapperOf(Form1->Memo1->Handle()), nullptr);
+  Form1->skSkinManager1->SetActive(true);
+  Pump();
+  EXPECT_NE(dynamic_cast<TvkBtnWnd*>(WrapperOf(Form1->Button1->Handle())), nullptr);
+  EXPECT_NE(dynamic_cast<TvkEditWnd*>(WrapperOf(Form1->Edit2->Handle())), nullptr);
 }
 
 TEST_F(MainWindowTest, BothWindowsAreBuiltFromTheirDataWithEveryControlWhereItBelongs) {
