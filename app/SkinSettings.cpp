@@ -1,0 +1,21 @@
+#include "app/SkinSettings.h"
+
+#include "framework/TIniFile.h"
+#include "skin/store/TskSkinManager.h"
+
+TSkinSettings TSkinSettings::Load(const std::string& programDir) {
+  const TIniFile ini(programDir + kSkinSettingsFileName);
+  TSkinSettings settings;
+  settings.Directory = ini.ReadString(kSkinSection, kSkinDirectoryKey, "");
+  const std::string name = ini.ReadString(kSkinSection, kSkinNameKey, "");
+  if (name.find_first_of("/\\") == std::string::npos)
+    settings.Name = name;
+  return settings;
+}
+
+void TSkinSettings::ApplyTo(TskSkinManager& manager) const {
+  if (!Directory.empty())
+    manager.SetSkinDirectory(Directory);
+  if (!Name.empty() && Name != manager.SkinName())
+    manager.SetSkinName(Name);
+}
