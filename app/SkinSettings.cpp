@@ -4,8 +4,10 @@
 #include "skin/store/TskSkinManager.h"
 
 TSkinSettings TSkinSettings::Load(const std::string& programDir) {
-  const TIniFile ini(programDir + kSkinSettingsFileName);
   TSkinSettings settings;
+  if (programDir.empty())
+    return settings;  // no program folder known: the current folder plays no part
+  const TIniFile ini(programDir + kSkinSettingsFileName);
   settings.Directory = ini.ReadString(kSkinSection, kSkinDirectoryKey, "");
   const std::string name = ini.ReadString(kSkinSection, kSkinNameKey, "");
   if (name.find_first_of("/\\") == std::string::npos)

@@ -23,8 +23,8 @@ struct TSkinSettings {
   std::string Directory;  // "" leaves the manager's skin folder as it is
   std::string Name;       // "" leaves the manager's skin as it is
 
-  // Reads programDir + "skin.ini" (programDir with its trailing separator). A name is an entry of
-  // the skin folder: one with a path separator is ignored.
+  // Reads programDir + "skin.ini" (programDir with its trailing separator; an empty one reads
+  // nothing). A name is an entry of the skin folder: one with a path separator is ignored.
   static TSkinSettings Load(const std::string& programDir);
 
   // Sets the manager's skin folder, then its skin. A skin that is not found there leaves the

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "skin/store/TskSkinManager.h"
 #include "tests/platform/os/TempDir.h"
 
@@ -41,6 +43,13 @@ TEST_F(SkinSettingsTest, KeysAreOptionalAndANameIsAnEntryOfTheSkinFolder) {
     EXPECT_EQ(settings.Directory, c.directory);
     EXPECT_EQ(settings.Name, c.name);
   }
+  // Without a program folder nothing is read, not even a skin.ini in the current folder.
+  LoadText("[Skin]\r\nName=Frost\r\n");
+  const std::string previous = std::filesystem::current_path().string();
+  std::filesystem::current_path(dir.Path());
+  const TSkinSettings none = TSkinSettings::Load("");
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(none.Name, "");
 }
 
 TEST_F(SkinSettingsTest, NamedSkinReplacesTheStartingSkinAndNothingChangesWithoutIt) {

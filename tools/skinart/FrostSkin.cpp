@@ -88,7 +88,7 @@ void DescribeSkin(TSkinBuilder& b) {
   Set(*s, "BORDERCOLOR", kKey);
   Fill(*s, kGround, RGB(226, 234, 246));
   Set(*s, "FONTCOLOR", kText);
-  Set(*s, "TCLEFT", kWhite);
+  Set(*s, "TCLEFT", RGB(16, 48, 110));  // the status labels' text, inside the pale glow
   Set(*s, "HOTFONTCOLOR", kTextHot);
   Set(*s, "BOXCHECKED", boxChecked);
   Set(*s, "BOXUNCHECKED", boxUnchecked);

@@ -121,6 +121,10 @@ TEST_F(FrostSkinTest, ALightSkinWithReadableText) {
     const TskGeneralData& g = Section(section);
     EXPECT_GT(Luminance(g.Color) - Luminance(g.FontColor[0]), 80) << section;
   }
+  // The status labels draw their text in GLOBALINFO's second text colour, haloed by the glow.
+  const TskGeneralData& global = Section("GLOBALINFO");
+  EXPECT_GT(Luminance(Section("FORM").Color) - Luminance(global.FontColor[1]), 120);
+  EXPECT_GT(Luminance(Tables().SkinData().Shadow1Color) - Luminance(global.FontColor[1]), 80);
   // The active caption: white text on the blue gradient.
   const TskGeneralData& title = Section("FORMTITLE");
   EXPECT_GT(Luminance(title.FontColor[1]) - Luminance(title.HotColor), 80);
