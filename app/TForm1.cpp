@@ -1,8 +1,9 @@
 #include "app/TForm1.h"
 
-#include "app/FormResources.h"
 #include "app/Enigma2Session.h"
+#include "app/FormResources.h"
 #include "app/ReceiverKind.h"
+#include "app/SkinSettings.h"
 #include "app/TForm2.h"
 #include "framework/FormReader.h"
 #include "http/NetAntiFreeze.h"
@@ -107,6 +108,8 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
   NetHTTP1 = Find<TNetHTTP>("NetHTTP1");
   NetAntiFreeze1 = Find<TNetAntiFreeze>("NetAntiFreeze1");
   skHintManager1 = Find<TskHintManager>("skHintManager1");
+  // The skin named beside the program, if any, replaces the form data's before any window shows.
+  TSkinSettings::Load(ExecutableFolder()).ApplyTo(*skSkinManager1);
 
   web1->OnResourceLoaded = [this](TObject* sender, const std::string& url) {
     web1ResourceLoaded(sender, url);

@@ -3,7 +3,8 @@
 #
 #   lib/project1/      the program and everything it looks for beside its executable: the GTK
 #                      module, the start page and pictures, the player launcher strob, regtool,
-#                      update.ini (only when none is there yet), register-player and uninstall
+#                      update.ini and skin.ini (each only when none is there yet), the skins
+#                      it ships (Skins/<name>/), register-player and uninstall
 #   bin/Project1       a link to lib/project1/Project1 (the program finds its folder through
 #                      the link)
 #   share/applications/project1.desktop            the desktop's menu entry
@@ -16,6 +17,7 @@ set(PROJECT1_INSTALL_DIR lib/project1)
 install(TARGETS Project1 strob regtool RUNTIME DESTINATION ${PROJECT1_INSTALL_DIR})
 install(TARGETS project1_gtk_module LIBRARY DESTINATION ${PROJECT1_INSTALL_DIR})
 install(FILES ${PROJECT1_RUNTIME_FILES} DESTINATION ${PROJECT1_INSTALL_DIR})
+install(DIRECTORY ${PROJECT1_SHIPPED_SKIN_DIRS} DESTINATION ${PROJECT1_INSTALL_DIR}/Skins)
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/scripts/register-player ${CMAKE_SOURCE_DIR}/scripts/uninstall
         DESTINATION ${PROJECT1_INSTALL_DIR})
 install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/project1.png

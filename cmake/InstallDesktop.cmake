@@ -16,6 +16,17 @@ else()
   list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${update}")
 endif()
 
+# skin.ini points the skin manager at the Skins folder installed beside the program, so that the
+# shipped skins are offered; one that is there already is kept.
+set(skin "${root}/${PROJECT1_INSTALL_DIR}/skin.ini")
+if(EXISTS "${skin}" OR IS_SYMLINK "${skin}")
+  message(STATUS "Keeping: ${skin}")
+else()
+  message(STATUS "Installing: ${skin}")
+  file(COPY_FILE "${PROJECT1_DESKTOP_SOURCE_DIR}/skin.ini" "${skin}")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${skin}")
+endif()
+
 set(link "${root}/bin/Project1")
 message(STATUS "Installing: ${link}")
 file(MAKE_DIRECTORY "${root}/bin")

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/Types.h"
-#include "tools/skinart/SkinCell.h"
+#include "tools/skinart/SkinPiece.h"
 
 namespace greenline {
 
@@ -30,28 +30,10 @@ inline constexpr TColor kTrack = RGB(16, 20, 18);
 inline constexpr TColor kShadowGreen = RGB(0, 128, 0);  // the skin's standard glow (32768)
 inline constexpr TColor kBlack = RGB(0, 0, 0);
 inline constexpr TColor kWhite = RGB(255, 255, 255);
-inline constexpr TColor kKey = RGB(255, 0, 255);  // see-through pixels of skin pictures
-
-enum class TNotation { Glyph, Border, Texture };
-
-// One image piece of Master.bmp: `states` state images of w x h side by side; with maskType 1
-// the alpha half (0 opaque .. 255 see-through) follows h rows below.
-struct TPiece {
-  TNotation notation = TNotation::Border;
-  int states = 1;
-  int maskType = 0;
-  int w = 0, h = 0;
-  int wl = 0, wt = 0, wr = 0, wb = 0;  // border widths of a frame
-  int drawMode = 0;
-  int borderWidth = 0;
-  // Fully see-through corner pixels of a frame become the key colour, so that the painters take
-  // the parent's pixel there and window regions get holes. Edges never hold the key colour.
-  bool keyCorners = false;
-  // Mask type 0: partly covered pixels are mixed with this colour, uncovered ones become the key.
-  TColor matte = kGround;
-  std::function<TSkinCell(int state)> draw;
-  TRect rect{};  // in the picture, set by the layout
-};
+using skinart::kKey;
+using skinart::TNotation;
+using skinart::TPiece;
+using skinart::TTurn;
 
 TPiece FormFrame();
 TPiece TitleFrame();
@@ -70,8 +52,6 @@ TPiece MenuFrame();
 TPiece MenuItemFrame();
 TPiece HintFrame();
 
-// Turns applied to pieces drawn in one direction (tabs and arrows are drawn for the top).
-using TTurn = std::function<TSkinCell(const TSkinCell&)>;
 TPiece Tab(TTurn turn);
 TPiece ScrollButton();
 TPiece Arrow(TTurn turn);

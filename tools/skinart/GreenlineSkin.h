@@ -4,14 +4,9 @@
 // committed under resources/skins/Greenline; run skinart_gen to write them again after a change.
 #pragma once
 
-#include <cstdint>
-#include <string>
 #include <vector>
 
-struct TSkinFile {
-  std::string Name;  // as stored in the skin folder
-  std::vector<std::uint8_t> Data;
-};
+#include "tools/skinart/SkinWriter.h"
 
 // The three files of the skin, in the order they are packed: "Options.dat", "ButtonHuge.bmp",
 // "Master.bmp". Deterministic: the same build always draws the same bytes.

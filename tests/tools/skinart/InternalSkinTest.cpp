@@ -11,9 +11,12 @@
 #include "skin/store/TskIniText.h"
 #include "skin/store/TskSkinTables.h"
 #include "skin/store/TvkSkinConvertor.h"
+#include "tests/tools/skinart/SkinLookups.h"
 #include "tools/skinart/GreenlineSkin.h"
 
 namespace {
+
+using namespace skin_lookups;
 
 std::vector<std::uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -89,58 +92,7 @@ TEST_F(InternalSkinTest, ContainerHoldsTheOptionsAndBothPictures) {
 }
 
 TEST_F(InternalSkinTest, EverySectionTheEngineAsksForIsFound) {
-  const char* const wanted[] = {"GLOBALINFO",
-                                "FORM",
-                                "FORMTITLE",
-                                "DIALOG",
-                                "MDIAREA",
-                                "MAINMENU",
-                                "MENUITEM",
-                                "MENULINE",
-                                "EXTRALINE",
-                                "DIVIDER",
-                                "BUTTON",
-                                "SPEEDBUTTON",
-                                "SPEEDBUTTON_SMALL",
-                                "TOOLBUTTON",
-                                "EDIT",
-                                "COMBOBOX",
-                                "COMBOBTN",
-                                "CHECKBOX",
-                                "RADIOBUTTON",
-                                "GROUPBOX",
-                                "PANEL",
-                                "PANEL_LOW",
-                                "BAR",
-                                "BARTITLE",
-                                "DRAGBAR",
-                                "SPLITTER",
-                                "TOOLBAR",
-                                "TRACKBAR",
-                                "TABSHEET",
-                                "PAGECONTROL",
-                                "TABTOP",
-                                "TABBOTTOM",
-                                "TABLEFT",
-                                "TABRIGHT",
-                                "COLHEADER",
-                                "STATUSBAR",
-                                "GAUGE",
-                                "PROGRESSH",
-                                "PROGRESSV",
-                                "WEBBUTTON",
-                                "HINT",
-                                "SCROLLBTNTOP",
-                                "SCROLLBTNBOTTOM",
-                                "SCROLLBTNLEFT",
-                                "SCROLLBTNRIGHT",
-                                "SCROLLSLIDERH",
-                                "SCROLLSLIDERV",
-                                "SCROLLBAR1H",
-                                "SCROLLBAR1V",
-                                "SCROLLBAR2H",
-                                "SCROLLBAR2V"};
-  for (const char* name : wanted)
+  for (const char* name : kWindowSections)
     EXPECT_GE(tables_->FindSection(name), 0) << name;
   // Left out on purpose: without ICOLINE popup menus draw no icon column, and without DIVIDERV
   // their dividers come from the track bar's channel.
@@ -149,34 +101,7 @@ TEST_F(InternalSkinTest, EverySectionTheEngineAsksForIsFound) {
 }
 
 TEST_F(InternalSkinTest, EveryImageTheEngineLooksUpIsFound) {
-  const std::pair<const char*, const char*> wanted[] = {
-      {"GLOBALINFO", "BICONCLOSE"},     {"GLOBALINFO", "BICONMAX"},
-      {"GLOBALINFO", "BICONNORM"},      {"GLOBALINFO", "BICONMIN"},
-      {"GLOBALINFO", "BICONHELP"},      {"GLOBALINFO", "SICONNORM"},
-      {"GLOBALINFO", "BOXCHECKED"},     {"GLOBALINFO", "BOXUNCHECKED"},
-      {"GLOBALINFO", "BOXGRAYED"},      {"GLOBALINFO", "RADIOCHECKED"},
-      {"GLOBALINFO", "RADIOUNCHECKED"}, {"GLOBALINFO", "RADIOGRAYED"},
-      {"GLOBALINFO", "SMALLCHECKED"},   {"GLOBALINFO", "SMALLUNCHECKED"},
-      {"GLOBALINFO", "SMALLGRAYED"},    {"GLOBALINFO", "CHECK"},
-      {"GLOBALINFO", "GRIPIMAGE"},      {"GLOBALINFO", "TITLEBUTTON"},
-      {"FORM", "BORDERSMASK"},          {"FORM", "TITLEBAR"},
-      {"FORMTITLE", "BORDERSMASK"},     {"DIALOG", "BORDERSMASK"},
-      {"DIALOG", "TITLEBAR"},           {"MAINMENU", "BORDERSMASK"},
-      {"MENUITEM", "BORDERSMASK"},      {"TRACKBAR", "SLIDERCHANNEL"},
-      {"BUTTON", "BORDERSMASK"},        {"BUTTON_HUGE", "BORDERSMASK"},
-      {"EDIT", "BORDERSMASK"},          {"COMBOBOX", "GLYPHMASK"},
-      {"GROUPBOX", "BORDERSMASK"},      {"GAUGE", "BORDERSMASK"},
-      {"PROGRESSH", "BORDERSMASK"},     {"PROGRESSV", "BORDERSMASK"},
-      {"STATUSBAR", "STATUSPANELMASK"}, {"DIVIDER", "BORDERSMASK"},
-      {"HINT", "BORDERSMASK"},          {"TABTOP", "BORDERSMASK"},
-      {"TABBOTTOM", "BORDERSMASK"},     {"TABLEFT", "BORDERSMASK"},
-      {"TABRIGHT", "BORDERSMASK"},      {"SCROLLBTNTOP", "GLYPHMASK"},
-      {"SCROLLBTNBOTTOM", "GLYPHMASK"}, {"SCROLLBTNLEFT", "GLYPHMASK"},
-      {"SCROLLBTNRIGHT", "GLYPHMASK"},  {"SCROLLSLIDERH", "BORDERSMASK"},
-      {"SCROLLSLIDERV", "BORDERSMASK"}, {"SCROLLBAR1H", "BORDERSMASK"},
-      {"SCROLLBAR2H", "BORDERSMASK"},   {"SCROLLBAR1V", "BORDERSMASK"},
-      {"SCROLLBAR2V", "BORDERSMASK"}};
-  for (const auto& [section, key] : wanted)
+  for (const auto& [section, key] : kWindowImages)
     EXPECT_GE(Mask(section, key), 0) << section << "/" << key;
   // Looked up without the parent fallback.
   EXPECT_GE(tables_->FindMaskExact("COMBOBTN", "BORDERSMASK"), 0);
@@ -190,51 +115,11 @@ TEST_F(InternalSkinTest, EveryImageTheEngineLooksUpIsFound) {
 }
 
 TEST_F(InternalSkinTest, EveryPieceLiesInsideItsPictureAndSplitsIntoWholeStates) {
-  ASSERT_FALSE(tables_->Masks().empty());
-  for (const TskMaskData& m : tables_->Masks()) {
-    SCOPED_TRACE(m.SectionName + "/" + m.PropertyName);
-    const TBitmap& picture = Picture(m);
-    EXPECT_GE(m.R.Left, 0);
-    EXPECT_GE(m.R.Top, 0);
-    EXPECT_LE(m.R.Right, picture.Width());
-    EXPECT_LE(m.R.Bottom, picture.Height());
-    ASSERT_GE(m.ImageCount, 1);
-    EXPECT_GT(m.R.Right - m.R.Left, 0);
-    EXPECT_EQ((m.R.Right - m.R.Left) % m.ImageCount, 0) << "state images of unequal width";
-    EXPECT_EQ((m.R.Bottom - m.R.Top) % (m.MaskType + 1), 0) << "picture and alpha halves differ";
-    if (m.ImgType == itisaBorder) {
-      const int index = static_cast<int>(&m - tables_->Masks().data());
-      const TSize state = tables_->MaskStateSize(index);
-      EXPECT_LE(tables_->MaskBorderLeft(index) + tables_->MaskBorderRight(index), state.cx);
-      EXPECT_LE(tables_->MaskBorderTop(index) + tables_->MaskBorderBottom(index), state.cy);
-    }
-  }
+  ExpectPiecesInsideTheirPictures(*tables_);
 }
 
 TEST_F(InternalSkinTest, KeyColourOfFramesStaysInTheirCorners) {
-  // Frame edges and middles are blended as colours; a key pixel there would show as magenta.
-  for (std::size_t i = 0; i < tables_->Masks().size(); ++i) {
-    const TskMaskData& m = tables_->Masks()[i];
-    if (m.ImgType != itisaBorder || m.MaskType == 0)
-      continue;
-    SCOPED_TRACE(m.SectionName + "/" + m.PropertyName);
-    const int index = static_cast<int>(i);
-    const TSize state = tables_->MaskStateSize(index);
-    const int wl = tables_->MaskBorderLeft(index), wr = tables_->MaskBorderRight(index);
-    const int wt = tables_->MaskBorderTop(index), wb = tables_->MaskBorderBottom(index);
-    const TBitmap& picture = Picture(m);
-    for (int s = 0; s < m.ImageCount; ++s) {
-      for (int y = 0; y < state.cy; ++y) {
-        for (int x = 0; x < state.cx; ++x) {
-          const bool corner = (x < wl || x >= state.cx - wr) && (y < wt || y >= state.cy - wb);
-          if (!corner) {
-            ASSERT_FALSE(IsKey(picture, m.R.Left + s * state.cx + x, m.R.Top + y))
-                << "state " << s << " pixel " << x << "," << y;
-          }
-        }
-      }
-    }
-  }
+  ExpectKeyColourOnlyInFrameCorners(*tables_);
 }
 
 TEST_F(InternalSkinTest, WindowCornersAreRounded) {
