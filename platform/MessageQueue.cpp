@@ -165,25 +165,27 @@ bool TWindowManager::FetchTimer(MSG* msg, HWND filter, UINT lo, UINT hi, bool re
 bool TWindowManager::Fetch(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove, bool wait) {
   bool polled = false;
   while (true) {
-    bool got = FetchPosted(msg, filter, lo, hi, remove) ||
-               FetchInput(msg, filter, lo, hi, remove) || FetchPaint(msg, filter, lo, hi) ||
-               FetchTimer(msg, filter, lo, hi, remove);
+    bool got = FetchPosted(msg, filter, lo, hi, remove) || FetchInput(msg, filter, lo, hi, remove);
+    // Paint and timers come only after what the presenter has pending has been taken in: a
+    // loop whose timer handlers outlast their interval finds a timer due on every fetch, and
+    // would otherwise never run the presenter again (its windows would neither show what is
+    // painted nor take input).
+    if (!got && !polled && fPresenter) {
+      polled = true;
+      fPresenter->Poll();
+      got = FetchPosted(msg, filter, lo, hi, remove) || FetchInput(msg, filter, lo, hi, remove);
+    }
+    got = got || FetchPaint(msg, filter, lo, hi) || FetchTimer(msg, filter, lo, hi, remove);
     if (got) {
       messageTime = NowMs();
       msg->time = messageTime;
       msg->pt = cursor;
       return true;
     }
-    if (!wait) {
-      // A peek that found nothing lets the presenter turn its pending events into input and
-      // paint once, then looks again.
-      if (polled)
-        return false;
-      polled = true;
-      if (fPresenter)
-        fPresenter->Poll();
-      continue;
-    }
+    // A peek that found nothing has let the presenter turn its pending events into input and
+    // paint once, above.
+    if (!wait)
+      return false;
     std::optional<TClock::time_point> deadline = NextTimerDue();
     {
       std::lock_guard lock(fQueueLock);
