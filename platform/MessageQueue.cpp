@@ -100,16 +100,29 @@ bool TWindowManager::FetchInput(MSG* msg, HWND filter, UINT lo, UINT hi, bool re
     // Convert one more raw event. Conversion may send messages (hit tests, activation), which
     // can re-enter this function; the raw event is taken off the queue first.
     TInputEvent event;
+    std::size_t postedBefore = 0;
     {
       std::lock_guard lock(fQueueLock);
       if (fRawInput.empty())
         return false;
       event = std::move(fRawInput.front());
       fRawInput.pop_front();
+      postedBefore = fPosted.size();
     }
     MSG converted;
-    if (wm::ConvertInput(event, &converted))
+    if (wm::ConvertInput(event, &converted)) {
       fInputMessages.push_back(converted);
+      continue;
+    }
+    // What a conversion posted (the characters of committed text, a script step's messages)
+    // comes before the input that follows it.
+    bool posted = false;
+    {
+      std::lock_guard lock(fQueueLock);
+      posted = fPosted.size() > postedBefore;
+    }
+    if (posted && FetchPosted(msg, filter, lo, hi, remove))
+      return true;
   }
 }
 
