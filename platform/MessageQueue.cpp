@@ -100,16 +100,29 @@ bool TWindowManager::FetchInput(MSG* msg, HWND filter, UINT lo, UINT hi, bool re
     // Convert one more raw event. Conversion may send messages (hit tests, activation), which
     // can re-enter this function; the raw event is taken off the queue first.
     TInputEvent event;
+    std::size_t postedBefore = 0;
     {
       std::lock_guard lock(fQueueLock);
       if (fRawInput.empty())
         return false;
       event = std::move(fRawInput.front());
       fRawInput.pop_front();
+      postedBefore = fPosted.size();
     }
     MSG converted;
-    if (wm::ConvertInput(event, &converted))
+    if (wm::ConvertInput(event, &converted)) {
       fInputMessages.push_back(converted);
+      continue;
+    }
+    // What a conversion posted (the characters of committed text, a script step's messages)
+    // comes before the input that follows it.
+    bool posted = false;
+    {
+      std::lock_guard lock(fQueueLock);
+      posted = fPosted.size() > postedBefore;
+    }
+    if (posted && FetchPosted(msg, filter, lo, hi, remove))
+      return true;
   }
 }
 
@@ -165,25 +178,27 @@ bool TWindowManager::FetchTimer(MSG* msg, HWND filter, UINT lo, UINT hi, bool re
 bool TWindowManager::Fetch(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove, bool wait) {
   bool polled = false;
   while (true) {
-    bool got = FetchPosted(msg, filter, lo, hi, remove) ||
-               FetchInput(msg, filter, lo, hi, remove) || FetchPaint(msg, filter, lo, hi) ||
-               FetchTimer(msg, filter, lo, hi, remove);
+    bool got = FetchPosted(msg, filter, lo, hi, remove) || FetchInput(msg, filter, lo, hi, remove);
+    // Paint and timers come only after what the presenter has pending has been taken in: a
+    // loop whose timer handlers outlast their interval finds a timer due on every fetch, and
+    // would otherwise never run the presenter again (its windows would neither show what is
+    // painted nor take input).
+    if (!got && !polled && fPresenter) {
+      polled = true;
+      fPresenter->Poll();
+      got = FetchPosted(msg, filter, lo, hi, remove) || FetchInput(msg, filter, lo, hi, remove);
+    }
+    got = got || FetchPaint(msg, filter, lo, hi) || FetchTimer(msg, filter, lo, hi, remove);
     if (got) {
       messageTime = NowMs();
       msg->time = messageTime;
       msg->pt = cursor;
       return true;
     }
-    if (!wait) {
-      // A peek that found nothing lets the presenter turn its pending events into input and
-      // paint once, then looks again.
-      if (polled)
-        return false;
-      polled = true;
-      if (fPresenter)
-        fPresenter->Poll();
-      continue;
-    }
+    // A peek that found nothing has let the presenter turn its pending events into input and
+    // paint once, above.
+    if (!wait)
+      return false;
     std::optional<TClock::time_point> deadline = NextTimerDue();
     {
       std::lock_guard lock(fQueueLock);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -19,53 +20,10 @@
 
 // Xlib last: its macros (None, Bool, Status) would clash with the headers above.
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+
+#include "tests/app/XTopLevel.h"
 
 namespace {
-
-struct TFoundWindow {
-  bool found = false;
-  bool viewable = false;
-  int x = 0, y = 0, width = 0, height = 0;
-  Window id = 0;
-};
-
-std::string WindowName(Display* display, Window window) {
-  XTextProperty property;
-  std::string name;
-  if (XGetWMName(display, window, &property) && property.value) {
-    name.assign(reinterpret_cast<const char*>(property.value), property.nitems);
-    XFree(property.value);
-  }
-  return name;
-}
-
-TFoundWindow FindTopLevel(Display* display, const std::string& caption) {
-  TFoundWindow result;
-  Window root = DefaultRootWindow(display), rootReturn = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count))
-    return result;
-  for (unsigned i = 0; i < count && !result.found; ++i) {
-    if (WindowName(display, children[i]) != caption)
-      continue;
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, children[i], &attributes))
-      continue;
-    result = {true,
-              attributes.map_state == IsViewable,
-              attributes.x,
-              attributes.y,
-              attributes.width,
-              attributes.height,
-              children[i]};
-  }
-  if (children)
-    XFree(children);
-  return result;
-}
 
 // What a command prints on its standard output.
 std::string Output(const std::string& command) {
@@ -111,12 +69,12 @@ void RunProgram(const TXvfb& server, const std::vector<std::pair<std::string, st
 
   Display* x = XOpenDisplay(server.Display().c_str());
   ASSERT_NE(x, nullptr);
-  TFoundWindow window;
+  std::optional<TFoundWindow> window;
   bool ended = false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < deadline) {
-    window = FindTopLevel(x, "Strobix V1.0 By QUARNELL");
-    if (window.found && window.viewable)
+    window = FindShownTopLevel(x, "Strobix V1.0 By QUARNELL");
+    if (window)
       break;
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) != 0) {
@@ -126,8 +84,8 @@ void RunProgram(const TXvfb& server, const std::vector<std::pair<std::string, st
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   EXPECT_FALSE(ended) << "Project1 ended early";
-  if (window.found && window.viewable)
-    look(x, window);
+  if (window)
+    look(x, *window);
   else
     ADD_FAILURE() << "the main window was not shown";
   XCloseDisplay(x);

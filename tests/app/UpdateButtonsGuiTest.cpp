@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,8 +18,8 @@
 #include "tests/platform/os/TempDir.h"
 
 // Xlib last: its macros (None, Bool, Status) would clash with the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/app/XTopLevel.h"
+
 #include <X11/extensions/XTest.h>
 
 namespace {
@@ -29,37 +30,6 @@ constexpr int kClientHeight = 207;
 struct TArea {
   int x, y, width, height;
 };
-
-std::string WindowName(Display* display, Window window) {
-  XTextProperty property;
-  std::string name;
-  if (XGetWMName(display, window, &property) && property.value) {
-    name.assign(reinterpret_cast<const char*>(property.value), property.nitems);
-    XFree(property.value);
-  }
-  return name;
-}
-
-// The viewable top-level window with the caption: its area on the screen.
-bool FindWindow(Display* display, const std::string& caption, TArea& area) {
-  Window root = DefaultRootWindow(display), rootReturn = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  bool found = false;
-  if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count))
-    return false;
-  for (unsigned i = 0; i < count && !found; ++i) {
-    XWindowAttributes a;
-    if (WindowName(display, children[i]) == caption &&
-        XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable) {
-      area = {a.x, a.y, a.width, a.height};
-      found = true;
-    }
-  }
-  if (children)
-    XFree(children);
-  return found;
-}
 
 std::vector<unsigned long> Capture(Display* display, const TArea& a) {
   std::vector<unsigned long> pixels;
@@ -125,7 +95,10 @@ TEST(UpdateButtonsGuiTest, ThePointerLightsCheckUpAndAClickRunsItsHandler) {
   bool shown = false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!shown && std::chrono::steady_clock::now() < deadline) {
-    shown = FindWindow(display, "Update Client", window);
+    if (const std::optional<TFoundWindow> found = FindShownTopLevel(display, "Update Client")) {
+      window = {found->x, found->y, found->width, found->height};
+      shown = true;
+    }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "Project1 ended early";
     if (!shown)

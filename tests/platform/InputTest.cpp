@@ -180,6 +180,20 @@ TEST_F(WmTest, KeysGoToTheFocusAndTranslateToCharacters) {
   EXPECT_EQ(typed, "aB");
   EXPECT_TRUE(shiftSeen);
   EXPECT_GE(GetKeyState(VK_SHIFT), 0);  // released again
+  // Characters that an input step posts (an input method's committed text, here the two bytes
+  // of a UTF-8 character) keep their place before a key typed after them.
+  gLog.clear();
+  Screen().Run([child] {
+    PostMessage(child, WM_CHAR, 0xC3, 1);
+    PostMessage(child, WM_CHAR, 0xA4, 1);
+  });
+  Screen().KeyPress('X', 'x');
+  Pump();
+  typed.clear();
+  for (const TLogged& l : gLog)
+    if (l.msg == WM_CHAR)
+      typed += static_cast<char>(l.wParam);
+  EXPECT_EQ(typed, "\xC3\xA4x");
   // Alt+Space reaches the top-level window as SC_KEYMENU with a space, also without WS_SYSMENU.
   SetWindowLong(top, GWL_STYLE, GetWindowLong(top, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_SYSMENU));
   gLog.clear();

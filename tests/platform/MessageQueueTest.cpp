@@ -91,6 +91,58 @@ TEST_F(WmTest, TimersAreDeliveredOnlyByALoopAndKilledCleanly) {
   EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
 }
 
+// A screen whose own event loop has events waiting: each Poll turns one of them into a message
+// for the window.
+class TBusyScreen : public THeadlessScreen {
+ public:
+  void Poll() override {
+    if (pending > 0 && target) {
+      --pending;
+      PostMessage(target, WM_APP + 2, 0, 0);
+    }
+  }
+  HWND target = nullptr;
+  int pending = 0;
+};
+
+// Waits, by peeking, until a tick of the timer is due; false when none came in time.
+bool TickDue() {
+  MSG msg;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < deadline)
+    if (PeekMessage(&msg, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE))
+      return true;
+  return false;
+}
+
+// A timer handler that takes longer than the timer's interval leaves a tick due at every fetch.
+// The loop must still run the screen's events before each tick, else the window system's input
+// and paint wait for as long as the timer runs.
+TEST_F(WmTest, ATimerDueAtEveryFetchStillLetsTheScreenRunFirst) {
+  auto screen = std::make_unique<TBusyScreen>();
+  TBusyScreen* busy = screen.get();
+  WindowManager().SetPresenter(std::move(screen));
+  HWND h = Top({0, 0, 10, 10}, WS_POPUP);
+  busy->target = h;
+  ASSERT_EQ(SetTimer(h, 0xFFF3, 1, nullptr), 0xFFF3u);
+  MSG msg;
+  for (int tick = 0; tick < 3; ++tick) {
+    ASSERT_TRUE(TickDue());
+    busy->pending = 1;
+    ASSERT_EQ(GetMessage(&msg, nullptr, 0, 0), 1);
+    EXPECT_EQ(msg.message, WM_APP + 2u) << "tick " << tick;
+    ASSERT_EQ(GetMessage(&msg, nullptr, 0, 0), 1);
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_TIMER)) << "tick " << tick;
+  }
+  // A peek that finds a tick due runs the screen's events first, too.
+  ASSERT_TRUE(TickDue());
+  busy->pending = 1;
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_APP + 2u);
+  KillTimer(h, 0xFFF3);
+  busy->target = nullptr;
+}
+
 TEST_F(WmTest, PostFromAnotherThreadWakesAWaitingLoop) {
   HWND h = Top({0, 0, 10, 10}, WS_POPUP);
   std::thread poster([h] {

@@ -26,8 +26,9 @@
 #include <webkit2/webkit2.h>
 
 // X headers last: they define macros (None, Bool, Status) that our headers must not see.
-#include <X11/extensions/XTest.h>
-#include <gdk/gdkx.h>
+#include "tests/platform/gtk/GtkGuiFixture.h"
+
+using namespace gtktest;
 
 namespace {
 
@@ -40,8 +41,10 @@ LRESULT PlainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-class GtkPresenterTest : public ::testing::Test {
+class GtkPresenterTest : public TWindowsTest {
  protected:
+  GtkPresenterTest() : TWindowsTest("GuiTestWindow", "Gui test") {}
+
   static void SetUpTestSuite() {
     ASSERT_TRUE(Server().Running()) << "Xvfb did not start";
     const char* argv[] = {"test"};
@@ -59,57 +62,8 @@ class GtkPresenterTest : public ::testing::Test {
     }
   }
 
-  HWND MakeTop(const TRect& r) {
-    HWND top = CreateWindowEx(0, "GuiTestWindow", "Gui test",
-                              WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, r.Left, r.Top,
-                              r.Width(), r.Height(), nullptr, nullptr, nullptr, nullptr);
-    fWindows.push_back(top);
-    return top;
-  }
-  void TearDown() override {
-    for (HWND h : fWindows)
-      DestroyWindow(h);
-    Pump([] { return false; }, 100);
-  }
-
-  // Runs the message loop until done() or the time is up; returns done().
-  static bool Pump(const std::function<bool()>& done, int milliseconds) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    const std::uintptr_t timer = SetTimer(nullptr, 0, 10, nullptr);
-    MSG msg;
-    while (!done() && std::chrono::steady_clock::now() < deadline &&
-           GetMessage(&msg, nullptr, 0, 0) > 0) {
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-    }
-    KillTimer(nullptr, timer);
-    return done();
-  }
-
-  static TColor ScreenPixel(int x, int y) {
-    TDib* screen = WindowManager().Presenter().ScreenBuffer();
-    const std::uint8_t* p = screen->Row(y) + x * 4;
-    return RGB(p[2], p[1], p[0]);
-  }
-
-  static Display* X() { return gdk_x11_display_get_xdisplay(gdk_display_get_default()); }
-  static void Click(TPoint p) {
-    XTestFakeMotionEvent(X(), -1, p.X, p.Y, 0);
-    XTestFakeButtonEvent(X(), 1, True, 0);
-    XTestFakeButtonEvent(X(), 1, False, 0);
-    XFlush(X());
-  }
-  bool WaitShown(HWND top) {
-    if (!Pump([&] { return gtkhost::ContainerOf(top) != nullptr; }, 2000))
-      return false;
-    GtkWidget* container = gtkhost::ContainerOf(top);
-    const bool mapped = Pump([&] { return gtk_widget_get_mapped(container); }, 2000);
-    Pump([] { return false; }, 200);
-    return mapped;
-  }
-
-  std::vector<HWND> fWindows;
+  // The screen is of scale 1: our pixels are the X server's.
+  static void Click(TPoint p) { DeviceClick(p.X, p.Y); }
 };
 
 TEST_F(GtkPresenterTest, TypedKeysReachTheFocusedEdit) {

@@ -19,10 +19,11 @@
 #include "tests/platform/gtk/XvfbFixture.h"
 
 // X headers last: they define macros (None, Bool, Status) that our headers must not see.
+#include "tests/platform/gtk/GtkGuiFixture.h"
+
 #include <X11/Xatom.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <gdk/gdkx.h>
+
+using namespace gtktest;
 
 namespace {
 
@@ -105,55 +106,6 @@ LRESULT ClickProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_LBUTTONDOWN)
     ++gClicks;
   return DefWindowProc(hwnd, msg, wParam, lParam);
-}
-
-bool Pump(const std::function<bool()>& done, int milliseconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  const std::uintptr_t timer = SetTimer(nullptr, 0, 10, nullptr);
-  MSG msg;
-  while (!done() && std::chrono::steady_clock::now() < deadline &&
-         GetMessage(&msg, nullptr, 0, 0) > 0) {
-    TranslateMessage(&msg);
-    DispatchMessage(&msg);
-  }
-  KillTimer(nullptr, timer);
-  return done();
-}
-
-Display* X() {
-  return gdk_x11_display_get_xdisplay(gdk_display_get_default());
-}
-
-TColor DevicePixel(int x, int y) {
-  XSync(X(), False);
-  XImage* image = XGetImage(X(), DefaultRootWindow(X()), x, y, 1, 1, AllPlanes, ZPixmap);
-  if (!image)
-    return 0xFFFFFFFF;
-  const unsigned long p = XGetPixel(image, 0, 0);
-  XDestroyImage(image);
-  return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-}
-
-// The X window of a top-level window on the screen, in device pixels; empty while not shown.
-TRect DeviceRect(HWND top) {
-  GtkWidget* container = gtkhost::ContainerOf(top);
-  if (!container)
-    return {};
-  const ::Window xid =
-      gdk_x11_window_get_xid(gtk_widget_get_window(gtk_widget_get_toplevel(container)));
-  ::Window root = 0, child = 0;
-  int x = 0, y = 0;
-  unsigned width = 0, height = 0, border = 0, depth = 0;
-  XGetGeometry(X(), xid, &root, &x, &y, &width, &height, &border, &depth);
-  XTranslateCoordinates(X(), xid, root, 0, 0, &x, &y, &child);
-  return {x, y, x + static_cast<int>(width), y + static_cast<int>(height)};
-}
-
-void DeviceClick(int x, int y) {
-  XTestFakeMotionEvent(X(), -1, x, y, 0);
-  XTestFakeButtonEvent(X(), 1, True, 0);
-  XTestFakeButtonEvent(X(), 1, False, 0);
-  XFlush(X());
 }
 
 TEST(GtkScaleChangeTest, ShownWindowsFollowANewScaleWithTheirShapeAndInput) {

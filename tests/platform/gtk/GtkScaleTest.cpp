@@ -19,9 +19,9 @@
 #include "tests/platform/gtk/XvfbFixture.h"
 
 // X headers last: they define macros (None, Bool, Status) that our headers must not see.
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <gdk/gdkx.h>
+#include "tests/platform/gtk/GtkGuiFixture.h"
+
+using namespace gtktest;
 
 namespace {
 
@@ -42,8 +42,10 @@ LRESULT ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-class GtkScaleTest : public ::testing::Test {
+class GtkScaleTest : public TWindowsTest {
  protected:
+  GtkScaleTest() : TWindowsTest("GuiScaleWindow", "Scale test") {}
+
   static void SetUpTestSuite() {
     ASSERT_TRUE(Server().Running()) << "Xvfb did not start";
     ::setenv("GDK_SCALE", "2", 1);
@@ -55,78 +57,6 @@ class GtkScaleTest : public ::testing::Test {
     wc.hbrBackground = COLOR_BTNFACE + 1;
     ASSERT_NE(RegisterClass(wc), 0);
   }
-
-  HWND MakeTop(const TRect& r) {
-    HWND top = CreateWindowEx(0, "GuiScaleWindow", "Scale test",
-                              WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, r.Left, r.Top,
-                              r.Width(), r.Height(), nullptr, nullptr, nullptr, nullptr);
-    fWindows.push_back(top);
-    return top;
-  }
-  void TearDown() override {
-    for (HWND h : fWindows)
-      DestroyWindow(h);
-    Pump([] { return false; }, 100);
-  }
-
-  static bool Pump(const std::function<bool()>& done, int milliseconds) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    const std::uintptr_t timer = SetTimer(nullptr, 0, 10, nullptr);
-    MSG msg;
-    while (!done() && std::chrono::steady_clock::now() < deadline &&
-           GetMessage(&msg, nullptr, 0, 0) > 0) {
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-    }
-    KillTimer(nullptr, timer);
-    return done();
-  }
-  bool WaitShown(HWND top) {
-    if (!Pump([&] { return gtkhost::ContainerOf(top) != nullptr; }, 2000))
-      return false;
-    GtkWidget* container = gtkhost::ContainerOf(top);
-    const bool mapped = Pump([&] { return gtk_widget_get_mapped(container); }, 2000);
-    Pump([] { return false; }, 200);
-    return mapped;
-  }
-
-  static Display* X() { return gdk_x11_display_get_xdisplay(gdk_display_get_default()); }
-  // A pixel of the X screen, in device pixels.
-  static TColor DevicePixel(int x, int y) {
-    XSync(X(), False);
-    XImage* image = XGetImage(X(), DefaultRootWindow(X()), x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image)
-      return 0xFFFFFFFF;
-    const unsigned long p = XGetPixel(image, 0, 0);
-    XDestroyImage(image);
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-  }
-  // Our screen: the logical one, read back through the presenter.
-  static TColor ScreenPixel(int x, int y) {
-    TDib* screen = WindowManager().Presenter().ScreenBuffer();
-    const std::uint8_t* p = screen->Row(y) + x * 4;
-    return RGB(p[2], p[1], p[0]);
-  }
-  static void DeviceClick(int x, int y) {
-    XTestFakeMotionEvent(X(), -1, x, y, 0);
-    XTestFakeButtonEvent(X(), 1, True, 0);
-    XTestFakeButtonEvent(X(), 1, False, 0);
-    XFlush(X());
-  }
-  // The X window of a top-level window's GTK window, in device pixels on the screen.
-  static TRect DeviceRect(HWND top) {
-    GtkWidget* window = gtk_widget_get_toplevel(gtkhost::ContainerOf(top));
-    const ::Window xid = gdk_x11_window_get_xid(gtk_widget_get_window(window));
-    ::Window root = 0, child = 0;
-    int x = 0, y = 0;
-    unsigned width = 0, height = 0, border = 0, depth = 0;
-    XGetGeometry(X(), xid, &root, &x, &y, &width, &height, &border, &depth);
-    XTranslateCoordinates(X(), xid, root, 0, 0, &x, &y, &child);
-    return {x, y, x + static_cast<int>(width), y + static_cast<int>(height)};
-  }
-
-  std::vector<HWND> fWindows;
 };
 
 TEST_F(GtkScaleTest, AWindowShowsAtTwiceItsSizeAndAClickAtTheDoubledPositionReachesItsButton) {

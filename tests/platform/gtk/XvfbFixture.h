@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -33,7 +34,9 @@ class TXvfb {
         return;
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
       while (std::chrono::steady_clock::now() < deadline) {
-        if (::stat(socket.c_str(), &st) == 0) {
+        // The socket may be another server's that took the number just before ours: the
+        // display is ours once the lock names our server.
+        if (::stat(socket.c_str(), &st) == 0 && LockOwner(lock) == fPid) {
           ::setenv("DISPLAY", display.c_str(), 1);
           fDisplay = display;
           return;
@@ -59,6 +62,13 @@ class TXvfb {
   const std::string& Display() const { return fDisplay; }
 
  private:
+  // The process that holds a display's lock file (its number, as text); 0 when unreadable.
+  static pid_t LockOwner(const std::string& lock) {
+    std::ifstream in(lock);
+    long pid = 0;
+    return in >> pid ? static_cast<pid_t>(pid) : 0;
+  }
+
   pid_t fPid = 0;
   std::string fDisplay;
 };
