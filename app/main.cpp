@@ -5,6 +5,7 @@
 #include "app/TForm1.h"
 #include "app/TForm2.h"
 #include "framework/Forms.h"
+#include "skin/window/TvkProvider.h"
 
 int main(int argc, char** argv) {
   InstallProgramPresenter(argc, argv);
@@ -14,6 +15,9 @@ int main(int argc, char** argv) {
   Application->Icon().LoadFromBytes(
       {reinterpret_cast<const std::uint8_t*>(icon.data()), icon.size()});
   Application->Initialize();
+  // Windows without a skin of their own (the update window, message boxes) are skinned by the
+  // default skin manager's hook.
+  InstallDialogSkinning();
   Application->CreateForm(Form1);
   Application->CreateForm(Form2);
   Application->Run();
