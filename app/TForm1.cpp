@@ -13,6 +13,7 @@
 #include "skin/controls/TskGroupBox.h"
 #include "skin/controls/TskHintManager.h"
 #include "skin/controls/TskLabel.h"
+#include "skin/window/ProviderMenus.h"
 #include "skin/window/SkinWindowClasses.h"
 #include "skin/window/TskSkinProvider.h"
 #include "skin/store/TskSkinManager.h"
@@ -78,6 +79,8 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
   Handlers().Add("NetHTTP1Authorization", this, &TForm1::NetHTTP1Authorization);
   RegisterSkinControlClasses();
   RegisterSkinWindowClasses();
+  // The skin manager read below owns the menu painter that draws the window menu skinned.
+  InstallProviderMenus();
   RegisterSkinManagerClass();
   RegisterNetClasses();
   ReadComponentFromText(*this, FormDataOf("Unit1"));

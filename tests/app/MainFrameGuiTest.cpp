@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <optional>
@@ -101,6 +102,32 @@ int ViewableAt(Display* display, int x, int y) {
   if (children)
     XFree(children);
   return found;
+}
+
+// The viewable top-level window whose top-left corner is at the point.
+bool ViewableAreaAt(Display* display, int x, int y, TArea& area) {
+  Window root = DefaultRootWindow(display), rootReturn = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  bool found = false;
+  if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count))
+    return false;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable && a.x == x &&
+        a.y == y) {
+      area = {a.x, a.y, a.width, a.height};
+      found = true;
+    }
+  }
+  if (children)
+    XFree(children);
+  return found;
+}
+
+// The skin's menus are dark with a green border; the platform's own menus are light.
+bool DarkMenuFace(TRgb c) {
+  return c.r < 90 && c.g < 90 && c.b < 90;
 }
 
 template <typename Predicate>
@@ -266,6 +293,23 @@ TEST_F(MainFrameGuiTest, AltSpaceOpensTheWindowMenuAndMinimizeTakesTheWindowOffT
   EXPECT_TRUE(Within(std::chrono::seconds(10),
                      [&] { return ViewableAt(display, window.x + 3, window.y + 3 + 16) > 0; }))
       << "no menu below the caption icon";
+  // The menu is drawn by the skin: the MAINMENU border is green at its left edge and the items
+  // lie on the dark MENUITEM face.
+  TArea menu{};
+  ASSERT_TRUE(ViewableAreaAt(display, window.x + 3, window.y + 3 + 16, menu));
+  const int middle = menu.y + menu.height / 2;
+  EXPECT_TRUE(Within(std::chrono::seconds(10), [&] {
+    return Greenish(ScreenPixel(display, menu.x, middle)) &&
+           DarkMenuFace(ScreenPixel(display, menu.x + menu.width / 2, middle));
+  })) << "the window menu is not skinned";
+  const TRgb border = ScreenPixel(display, menu.x, middle);
+  const TRgb face = ScreenPixel(display, menu.x + menu.width / 2, middle);
+  EXPECT_TRUE(Greenish(border)) << border.r << "," << border.g << "," << border.b;
+  EXPECT_TRUE(DarkMenuFace(face)) << face.r << "," << face.g << "," << face.b;
+  if (const char* dir = std::getenv("PROJECT1_DEMO_DIR"))
+    std::system(("import -display " + Server().Display() + " -window root " + dir +
+                 "/main-window-menu.png")
+                    .c_str());
   Key(display, XK_Escape, true);
   Key(display, XK_Escape, false);
   EXPECT_TRUE(Within(std::chrono::seconds(10),
