@@ -15,6 +15,7 @@
 #include "skin/controls/TskLabel.h"
 #include "skin/hints/TskHintManager.h"
 #include "skin/store/TskSkinManager.h"
+#include "skin/window/ProviderMenus.h"
 #include "skin/window/SkinWindowClasses.h"
 #include "skin/window/TskSkinProvider.h"
 #include "skin/window/TvkFormAdapterLink.h"
@@ -81,6 +82,8 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
   RegisterSkinControlClasses();
   RegisterSkinWindowClasses();
   RegisterHintClasses();
+  // The skin manager read below owns the menu painter that draws the window menu skinned.
+  InstallProviderMenus();
   RegisterSkinManagerClass();
   RegisterNetClasses();
   ReadComponentFromText(*this, FormDataOf("Unit1"));

@@ -15,6 +15,7 @@
 #include "platform/WindowManager.h"
 #include "platform/WindowPaint.h"
 #include "platform/browser/BrowserView.h"
+#include "platform/gtk/GtkDesktop.h"
 #include "platform/gtk/GtkHost.h"
 #include "platform/gtk/GtkScale.h"
 #include "platform/gtk/GtkWindowIcon.h"
@@ -226,6 +227,10 @@ struct TGtkTop {
   std::vector<TRect> recentRequests;
   bool shown = false;
   bool alpha = false;
+  // Iconified by us (minimized with a window manager that keeps it in its task list), and
+  // whether the window system reports it iconified now.
+  bool iconifiedByUs = false;
+  bool iconic = false;
   // The window's text as last given to the window system, which shows it in task lists.
   std::string title;
   bool titled = false;
@@ -430,6 +435,8 @@ class TGtkPresenter : public TPresenter {
     g_signal_connect(top->window, "focus-out-event", G_CALLBACK(&TGtkPresenter::OnFocus), raw);
     g_signal_connect(top->window, "delete-event", G_CALLBACK(&TGtkPresenter::OnDelete), raw);
     g_signal_connect(top->window, "configure-event", G_CALLBACK(&TGtkPresenter::OnConfigure), raw);
+    g_signal_connect(top->window, "window-state-event", G_CALLBACK(&TGtkPresenter::OnWindowState),
+                     raw);
     g_signal_connect(top->window, "notify::scale-factor",
                      G_CALLBACK(&TGtkPresenter::OnScaleChanged), raw);
     gtk_widget_show_all(top->fixed);
@@ -440,6 +447,17 @@ class TGtkPresenter : public TPresenter {
     auto& m = WindowManager();
     TWindow* w = m.Find(hwnd);
     auto it = fTops.find(hwnd);
+    const bool minimized =
+        w && !w->destroying && (w->style & WS_VISIBLE) && (w->style & WS_MINIMIZE);
+    if (minimized && it != fTops.end() && it->second->shown && WindowManagerRuns()) {
+      // With a window manager the window is iconified, not hidden: it stays in the task list,
+      // from where the user restores it (OnWindowState).
+      if (!it->second->iconifiedByUs) {
+        it->second->iconifiedByUs = true;
+        gtk_window_iconify(GTK_WINDOW(it->second->window));
+      }
+      return;
+    }
     const bool visible =
         w && !w->destroying && (w->style & WS_VISIBLE) && !(w->style & WS_MINIMIZE);
     if (!visible) {
@@ -458,6 +476,12 @@ class TGtkPresenter : public TPresenter {
       it = fTops.end();
     }
     TGtkTop* top = it == fTops.end() ? Create(hwnd, alpha) : it->second.get();
+    if (top->iconifiedByUs) {
+      // Restored by our own command (the window manager's restore has cleared this already).
+      top->iconifiedByUs = false;
+      if (top->iconic)
+        gtk_window_deiconify(GTK_WINDOW(top->window));
+    }
     const TRect r = wm::ScreenRectOf(*w);
     const int width = std::max(1, r.Width()), height = std::max(1, r.Height());
     if (r != top->placed) {
@@ -849,6 +873,33 @@ class TGtkPresenter : public TPresenter {
   }
 
   // The window system's close request is the close command of the window's system menu.
+  // Whether a window manager runs on the screen: without one an iconify request has no effect,
+  // and a minimized window is hidden instead.
+  bool WindowManagerRuns() const {
+    return gtkdesktop::WindowManagerIconifies(fDisplay);
+  }
+
+  // The window manager iconified or restored the window (from its task list, a key of its own):
+  // our window follows with its own commands, which repaint the frame.
+  static gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, TGtkTop* top) {
+    if (!(event->changed_mask & GDK_WINDOW_STATE_ICONIFIED))
+      return FALSE;
+    const bool iconic = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    top->iconic = iconic;
+    TWindow* w = WindowManager().Find(top->hwnd);
+    if (w == nullptr || w->destroying)
+      return FALSE;
+    const bool minimized = (w->style & WS_MINIMIZE) != 0;
+    if (!iconic && minimized && top->iconifiedByUs) {
+      top->iconifiedByUs = false;
+      PostMessage(top->hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+    } else if (iconic && !minimized) {
+      top->iconifiedByUs = true;
+      PostMessage(top->hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    }
+    return FALSE;
+  }
+
   static gboolean OnDelete(GtkWidget*, GdkEvent*, TGtkTop* top) {
     PostMessage(top->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
     return TRUE;

@@ -575,6 +575,8 @@ void TskSkinManager::AnnounceNewSkin() {
     BroadcastToForms(CMD_SKIN_NEW, 0, reinterpret_cast<LPARAM>(this));
   }
   fTables.SkinData().Loaded = true;
+  if (fMenuPainter)
+    fMenuPainter->SetActive(true);
   if (DefaultManager == this && !fHook && !(ComponentState() & csDesigning))
     InstallHook();
   RepaintAll();
@@ -606,6 +608,8 @@ void TskSkinManager::RemoveSkin() {
   if (DefaultManager == this && fHook)
     RemoveHook();
   fTables.SkinData().Loaded = false;
+  if (fMenuPainter)
+    fMenuPainter->SetActive(false);
   BroadcastToForms(CMD_SKIN_REMOVE, 0, reinterpret_cast<LPARAM>(this));
   fTables.Clear();
 }

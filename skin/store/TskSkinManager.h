@@ -129,6 +129,9 @@ class TskMenuPainter {
   virtual ~TskMenuPainter() = default;
   virtual void UpdateBorderWidth() = 0;
   virtual void SetupPopupSkinning() = 0;
+  // Menus are owner-drawn by the painter while a skin is loaded (value true) and given back to
+  // the platform when it is removed.
+  virtual void SetActive(bool value) = 0;
   // The application window's requests 48307 (lParam a menu item) and 48308 (lParam a popup
   // window) to draw a popup menu's skinned border; true when handled.
   virtual bool HandleBorderRequest(UINT message, LPARAM lParam) = 0;

@@ -7,6 +7,7 @@
 #include "platform/WindowPaint.h"
 #include "skin/paint/PieceCopy.h"
 #include "skin/paint/SectionPaint.h"
+#include "skin/window/ProviderMenus.h"
 #include "skin/window/TskSkinProvider.h"
 
 namespace {
@@ -407,6 +408,8 @@ void TskSkinProvider::PopupSystemMenu(int x, int y) {
   if (fMakeSkinMenu)
     BuildSkinList();
   fSystemMenu->RefreshItems();
+  // Drawn by the skin while the form is skinned, by the platform otherwise.
+  InitProviderMenus(*this, fSystemMenu.get(), Skinned());
   fSystemMenu->SetPopupComponent(fForm);
   fSystemMenu->Popup(x, y);
 }

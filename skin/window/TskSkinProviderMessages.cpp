@@ -8,6 +8,7 @@
 #include "skin/store/SkinCommand.h"
 #include "skin/window/FormFadeIn.h"
 #include "skin/window/ScreenSnap.h"
+#include "skin/window/ProviderMenus.h"
 #include "skin/window/TskSkinProvider.h"
 
 namespace {
@@ -103,6 +104,7 @@ void TskSkinProvider::SkinWndProc(TMessage& m) {
           SendMessage(hwnd, WM_NCPAINT, 0, 0);
         if (fSystemMenu)
           fSystemMenu->RefreshItems();
+        InitProviderMenus(*this, fSystemMenu.get(), Skinned());
       }
       return;
     case WM_SETTEXT:
@@ -323,6 +325,7 @@ void TskSkinProvider::HandleSkinCommand(TMessage& m) {
       }
       fSkinData.UpdateIndexes();
       fMenuRowCount = -1;
+      InitProviderMenus(*this, fSystemMenu.get(), false);
       passToChildren();
       if (!(fForm->ComponentState() & csDestroying)) {
         RestoreSysMenuStyle();
@@ -353,6 +356,7 @@ void TskSkinProvider::HandleSkinCommand(TMessage& m) {
         return;
       CreateAdapter();
       RefreshScrollWrapper();
+      InitProviderMenus(*this, fSystemMenu.get(), true);
       MarkChanged();
       fMenuRowCount = -1;
       fTitleBackup.reset();
@@ -441,8 +445,9 @@ void TskSkinProvider::WmNcPaint(TMessage& m) {
   if (fResizeMode == rmBorder && kSystemMajorVersion >= 6)
     fResizeMode = rmStandard;
   if (!fMenuRebuilt) {
-    RebuildMainMenu(fForm);
+    // Set first: the rebuild redraws the menu bar, which paints the frame again.
     fMenuRebuilt = true;
+    RebuildMainMenu(fForm);
   }
   const bool thick = GetWindowLong(hwnd, GWL_STYLE) & WS_THICKFRAME;
   if (fRegionStale && !fSettingRegion && (FramePresent() || thick || Iconic())) {
@@ -481,8 +486,9 @@ void TskSkinProvider::WmNcActivate(TMessage& m) {
   }
   RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   if (!fMenuRebuilt) {
-    RebuildMainMenu(fForm);
+    // Set first: the rebuild redraws the menu bar, which paints the frame again.
     fMenuRebuilt = true;
+    RebuildMainMenu(fForm);
   }
   if (!fAdapter)
     CreateAdapter();
@@ -513,8 +519,9 @@ void TskSkinProvider::WmPrint(TMessage& m) {
   if (dc == nullptr)
     return;
   if (!fMenuRebuilt) {
-    RebuildMainMenu(fForm);
+    // Set first: the rebuild redraws the menu bar, which paints the frame again.
     fMenuRebuilt = true;
+    RebuildMainMenu(fForm);
   }
   fSkinData.Updating = false;
   int level = SaveDC(dc);

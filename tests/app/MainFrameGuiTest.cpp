@@ -2,12 +2,14 @@
 // installed, its window shows the skin's green frame and caption with see-through corners (the
 // window's shape), dragging the caption with the real pointer moves the window, Alt+Space opens
 // the skinned window menu below the icon, the skinned minimize button takes the window off the
-// screen and the close button ends the program cleanly.
+// screen and the close button ends the program cleanly. With a window manager (openbox) the
+// minimize button iconifies the real window and the window manager's restore brings it back.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <optional>
@@ -19,6 +21,7 @@
 
 // Xlib last: its macros (None, Bool, Status) would clash with the headers above.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -45,24 +48,40 @@ std::string NameOf(Display* display, Window window) {
   return name;
 }
 
-bool FindShown(Display* display, const std::string& caption, TArea& area) {
-  Window root = DefaultRootWindow(display), rootReturn = 0, parent = 0;
+// Our window among the children of `parent`, also below a window manager's frame: its area in
+// root coordinates when it is viewable.
+bool FindWindow(Display* display, Window parent, const std::string& caption, Window& found,
+                int depth = 0) {
+  Window rootReturn = 0, up = 0;
   Window* children = nullptr;
   unsigned count = 0;
-  bool found = false;
-  if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count))
+  if (depth > 3 || !XQueryTree(display, parent, &rootReturn, &up, &children, &count))
     return false;
-  for (unsigned i = 0; i < count && !found; ++i) {
-    XWindowAttributes a;
-    if (NameOf(display, children[i]) == caption &&
-        XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable) {
-      area = {a.x, a.y, a.width, a.height};
-      found = true;
+  bool ok = false;
+  for (unsigned i = 0; i < count && !ok; ++i) {
+    if (NameOf(display, children[i]) == caption) {
+      found = children[i];
+      ok = true;
     }
   }
+  for (unsigned i = 0; i < count && !ok; ++i)
+    ok = FindWindow(display, children[i], caption, found, depth + 1);
   if (children)
     XFree(children);
-  return found;
+  return ok;
+}
+
+bool FindShown(Display* display, const std::string& caption, TArea& area) {
+  Window window = 0;
+  XWindowAttributes a;
+  if (!FindWindow(display, DefaultRootWindow(display), caption, window) ||
+      !XGetWindowAttributes(display, window, &a) || a.map_state != IsViewable)
+    return false;
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  area = {x, y, a.width, a.height};
+  return true;
 }
 
 TRgb ScreenPixel(Display* display, int x, int y) {
@@ -101,6 +120,32 @@ int ViewableAt(Display* display, int x, int y) {
   if (children)
     XFree(children);
   return found;
+}
+
+// The viewable top-level window whose top-left corner is at the point.
+bool ViewableAreaAt(Display* display, int x, int y, TArea& area) {
+  Window root = DefaultRootWindow(display), rootReturn = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  bool found = false;
+  if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count))
+    return false;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable && a.x == x &&
+        a.y == y) {
+      area = {a.x, a.y, a.width, a.height};
+      found = true;
+    }
+  }
+  if (children)
+    XFree(children);
+  return found;
+}
+
+// The skin's menus are dark with a green border; the platform's own menus are light.
+bool DarkMenuFace(TRgb c) {
+  return c.r < 90 && c.g < 90 && c.b < 90;
 }
 
 template <typename Predicate>
@@ -143,6 +188,9 @@ class MainFrameGuiTest : public ::testing::Test {
     fRegistry.emplace("PROJECT1_REGISTRY", (fDir / "registry.reg").c_str());
     fTemp.emplace("TMPDIR", (fDir / "temp/").c_str());
     fHeadless.emplace("PROJECT1_HEADLESS", nullptr);
+    if (UsesWindowManager()) {
+      ASSERT_NO_FATAL_FAILURE(StartWindowManager());
+    }
 
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -182,6 +230,39 @@ class MainFrameGuiTest : public ::testing::Test {
       kill(-fPid, SIGKILL);
       waitpid(fPid, nullptr, 0);
     }
+    if (fWmPid > 0) {
+      kill(fWmPid, SIGTERM);
+      waitpid(fWmPid, nullptr, 0);
+    }
+  }
+  // The tests of a bare X server run without a window manager.
+  virtual bool UsesWindowManager() const { return false; }
+
+  // A small window manager (openbox) on the test's server, until it announces itself on the root
+  // window (_NET_SUPPORTING_WM_CHECK).
+  void StartWindowManager() {
+    const char* argv[] = {"openbox", "--sm-disable", nullptr};
+    ASSERT_EQ(posix_spawnp(&fWmPid, "openbox", nullptr, nullptr, const_cast<char**>(argv), environ),
+              0)
+        << "openbox is installed by scripts/setup";
+    Display* display = XOpenDisplay(Server().Display().c_str());
+    ASSERT_NE(display, nullptr);
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const bool up = Within(std::chrono::seconds(20), [&] {
+      Atom type = 0;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* data = nullptr;
+      const bool present =
+          XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType,
+                             &type, &format, &items, &after, &data) == Success &&
+          items > 0;
+      if (data)
+        XFree(data);
+      return present;
+    });
+    XCloseDisplay(display);
+    ASSERT_TRUE(up) << "the window manager did not start";
   }
   static TXvfb& Server() {
     static TXvfb server;
@@ -191,6 +272,7 @@ class MainFrameGuiTest : public ::testing::Test {
   TTempDir fDir{"p1 main frame gui"};
   std::optional<TScopedEnv> fRegistry, fTemp, fHeadless;
   pid_t fPid = 0;  // -1 once the program has ended by itself
+  pid_t fWmPid = 0;
   Display* fDisplay = nullptr;
   TArea fWindow{};
 };
@@ -266,6 +348,23 @@ TEST_F(MainFrameGuiTest, AltSpaceOpensTheWindowMenuAndMinimizeTakesTheWindowOffT
   EXPECT_TRUE(Within(std::chrono::seconds(10),
                      [&] { return ViewableAt(display, window.x + 3, window.y + 3 + 16) > 0; }))
       << "no menu below the caption icon";
+  // The menu is drawn by the skin: the MAINMENU border is green at its left edge and the items
+  // lie on the dark MENUITEM face.
+  TArea menu{};
+  ASSERT_TRUE(ViewableAreaAt(display, window.x + 3, window.y + 3 + 16, menu));
+  const int middle = menu.y + menu.height / 2;
+  EXPECT_TRUE(Within(std::chrono::seconds(10), [&] {
+    return Greenish(ScreenPixel(display, menu.x, middle)) &&
+           DarkMenuFace(ScreenPixel(display, menu.x + menu.width / 2, middle));
+  })) << "the window menu is not skinned";
+  const TRgb border = ScreenPixel(display, menu.x, middle);
+  const TRgb face = ScreenPixel(display, menu.x + menu.width / 2, middle);
+  EXPECT_TRUE(Greenish(border)) << border.r << "," << border.g << "," << border.b;
+  EXPECT_TRUE(DarkMenuFace(face)) << face.r << "," << face.g << "," << face.b;
+  if (const char* dir = std::getenv("PROJECT1_DEMO_DIR"))
+    std::system(("import -display " + Server().Display() + " -window root " + dir +
+                 "/main-window-menu.png")
+                    .c_str());
   Key(display, XK_Escape, true);
   Key(display, XK_Escape, false);
   EXPECT_TRUE(Within(std::chrono::seconds(10),
@@ -293,6 +392,131 @@ TEST_F(MainFrameGuiTest, TheCloseButtonEndsTheProgramCleanly) {
       << "Project1 still runs after a click on close";
   fPid = -1;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
+// With a window manager, minimize iconifies the real window (it stays in the window manager's
+// list) and the window manager's restore brings our window back, painted.
+class MainFrameDesktopGuiTest : public MainFrameGuiTest {
+ protected:
+  bool UsesWindowManager() const override { return true; }
+
+  // WM_STATE of our X window: 3 is iconic, 1 normal, 0 when it has none.
+  long WmState(Window window) {
+    const Atom wmState = XInternAtom(fDisplay, "WM_STATE", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    long state = 0;
+    if (XGetWindowProperty(fDisplay, window, wmState, 0, 2, False, wmState, &type, &format, &items,
+                           &after, &data) == Success &&
+        data != nullptr && items > 0 && format == 32)
+      state = reinterpret_cast<long*>(data)[0];
+    if (data)
+      XFree(data);
+    return state;
+  }
+  bool HiddenInNetState(Window window) {
+    const Atom netState = XInternAtom(fDisplay, "_NET_WM_STATE", False);
+    const Atom hidden = XInternAtom(fDisplay, "_NET_WM_STATE_HIDDEN", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(fDisplay, window, netState, 0, 32, False, XA_ATOM, &type, &format,
+                           &items, &after, &data) == Success &&
+        data != nullptr && format == 32) {
+      for (unsigned long i = 0; i < items; ++i)
+        found |= reinterpret_cast<Atom*>(data)[i] == hidden;
+    }
+    if (data)
+      XFree(data);
+    return found;
+  }
+  // What a task bar does when the user picks the window: a _NET_ACTIVE_WINDOW request.
+  void ActivateFromTaskList(Window window) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(fDisplay, "_NET_ACTIVE_WINDOW", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 2;  // from a pager
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(fDisplay, DefaultRootWindow(fDisplay), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(fDisplay);
+  }
+};
+
+TEST_F(MainFrameDesktopGuiTest, MinimizeIconifiesAndTheWindowManagersRestoreBringsTheWindowBack) {
+  Display* display = fDisplay;
+  const TArea window = fWindow;
+  Window xwindow = 0;
+  ASSERT_TRUE(FindWindow(display, DefaultRootWindow(display), kCaption, xwindow));
+
+  // A real click on the skinned minimize button.
+  const int minimizeX = window.x + window.width - 3 - 9 - 18;
+  ClickAt(display, minimizeX, window.y + 1 + 9);
+  EXPECT_TRUE(Within(std::chrono::seconds(10),
+                     [&] { return WmState(xwindow) == 3 && HiddenInNetState(xwindow); }))
+      << "the window is not iconic: WM_STATE " << WmState(xwindow);
+  TArea now{};
+  EXPECT_FALSE(FindShown(display, kCaption, now)) << "an iconic window is not on the screen";
+  int status = 0;
+  ASSERT_EQ(waitpid(fPid, &status, WNOHANG), 0) << "Project1 ended on minimize";
+
+  // Picked in the task list: the window manager restores it, and our window follows.
+  ActivateFromTaskList(xwindow);
+  TArea restored{};
+  EXPECT_TRUE(Within(std::chrono::seconds(10), [&] {
+    return WmState(xwindow) == 1 && FindShown(display, kCaption, restored) &&
+           Greenish(ScreenPixel(display, restored.x + restored.width / 2, restored.y + 11));
+  })) << "the window did not come back painted";
+  EXPECT_FALSE(HiddenInNetState(xwindow));
+  EXPECT_EQ(restored.width, window.width);
+  EXPECT_EQ(restored.height, window.height);
+  const TRgb caption = ScreenPixel(display, restored.x + restored.width / 2, restored.y + 11);
+  EXPECT_TRUE(Greenish(caption)) << caption.r << "," << caption.g << "," << caption.b;
+  const TRgb edge = ScreenPixel(display, restored.x, restored.y + restored.height / 2);
+  EXPECT_TRUE(Greenish(edge)) << edge.r << "," << edge.g << "," << edge.b;
+  if (const char* dir = std::getenv("PROJECT1_DEMO_DIR"))
+    std::system(("import -display " + Server().Display() + " -window root " + dir +
+                 "/main-window-restored.png")
+                    .c_str());
+  // A second round works the same. The click waits until our window answers the pointer again
+  // (the minimize button lights up under it): the window manager shows the window before our
+  // window has taken its restore.
+  const int buttonX = restored.x + restored.width - 3 - 9 - 18, buttonY = restored.y + 1 + 9;
+  const auto buttonLook = [&] {
+    long sum = 0;
+    for (int dy = -6; dy <= 6; dy += 2)
+      for (int dx = -6; dx <= 6; dx += 2) {
+        const TRgb c = ScreenPixel(display, buttonX + dx, buttonY + dy);
+        sum = sum * 31 + c.r * 65536 + c.g * 256 + c.b;
+      }
+    return sum;
+  };
+  XTestFakeMotionEvent(display, -1, restored.x + restored.width / 2, restored.y + 11, 0);
+  XFlush(display);
+  long plain = 0;
+  Within(std::chrono::seconds(5), [&] {
+    const long a = buttonLook();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    plain = buttonLook();
+    return a == plain;
+  });
+  XTestFakeMotionEvent(display, -1, buttonX, buttonY, 0);
+  XFlush(display);
+  EXPECT_TRUE(Within(std::chrono::seconds(10), [&] { return buttonLook() != plain; }))
+      << "the restored window's minimize button does not light up under the pointer";
+  ClickAt(display, buttonX, buttonY);
+  EXPECT_TRUE(Within(std::chrono::seconds(10), [&] { return WmState(xwindow) == 3; }));
+  ActivateFromTaskList(xwindow);
+  EXPECT_TRUE(Within(std::chrono::seconds(10), [&] {
+    return FindShown(display, kCaption, restored) &&
+           Greenish(ScreenPixel(display, restored.x + restored.width / 2, restored.y + 11));
+  })) << "the second restore failed";
 }
 
 }  // namespace

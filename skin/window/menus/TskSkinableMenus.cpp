@@ -175,6 +175,9 @@ void TskSkinableMenus::SetActive(bool value) {
 void TskSkinableMenus::InitMenus(TComponent* root, bool value) {
   if (!root)
     return;
+  // A menu handed in itself (a window menu that no component owns).
+  if (auto* menu = dynamic_cast<TMenu*>(root))
+    HookMenu(menu, value);
   for (int i = 0; i < root->ComponentCount(); ++i) {
     TComponent* c = root->Components(i);
     if (auto* menu = dynamic_cast<TMenu*>(c)) {

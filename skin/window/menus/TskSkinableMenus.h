@@ -63,8 +63,8 @@ class TskSkinableMenus : public TPersistent, public TskMenuPainter {
   TskSkinManager* Manager() const { return fManager; }
   bool Active() const { return fActive; }
   // Makes every menu of the application owner-drawn by this painter (or gives them back).
-  void SetActive(bool value);
-  // The same for the menus owned by `root` (recursively): what a form provider runs for its own
+  void SetActive(bool value) override;
+  // The same for `root` when it is a menu and for the menus owned by it (recursively): what a form provider runs for its own
   // form on activation and skin changes.
   void InitMenus(TComponent* root, bool value);
   // What a form does for WM_MEASUREITEM of its main menu: the item's menu becomes owner-drawn
