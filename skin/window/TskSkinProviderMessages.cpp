@@ -13,9 +13,10 @@
 namespace {
 
 // The system version the version-dependent paths follow. This platform behaves like the later
-// systems: Windows' own caption painting is suppressed with WM_SETREDRAW pairs, the outline
-// drag falls back to the standard move and size, and a form shows without the fade-in (the
-// skin change still runs it, see TskSkinProvider::AnimateSkinChange).
+// systems: Windows' own caption painting is suppressed with WM_SETREDRAW pairs and the outline
+// drag falls back to the standard move and size. The fade-in when a form is shown does not
+// follow the version: it needs no system support (see FormFadeIn.h) and runs whenever the skin
+// manager's show animation is active.
 constexpr int kSystemMajorVersion = 6;
 
 constexpr int kTcnSelChange = -551;
@@ -627,7 +628,7 @@ void TskSkinProvider::WmSysCommand(TMessage& m) {
 void TskSkinProvider::ShowingChanged(TMessage& m) {
   const auto Default = [&] { fSavedWndProc(m); };
   TskSkinManager* manager = fSkinData.GetSkinManager();
-  if (!fSkinData.BGChanged || kSystemMajorVersion > 5 || !fForm->Showing() || manager == nullptr) {
+  if (!fSkinData.BGChanged || !fForm->Showing() || manager == nullptr) {
     Default();
     RefreshScrollWrapper();
     return;
@@ -641,8 +642,34 @@ void TskSkinProvider::ShowingChanged(TMessage& m) {
   fShowAnimating =
       fForm->Parent() == nullptr && fForm->FormStyle() != fsMDIChild && animation.Active;
   std::vector<HWND> hidden;
+  // The fade starts from what lay under the form before it showed: without a compositor that is
+  // read from the screen now; with one the form stays see-through (layered, opacity 0) until
+  // the fade's output window has reached the full image.
+  const bool composited = LookupUpdateLayeredWindow() != nullptr;
+  TBitmap underneath;
+  bool madeSeeThrough = false;
   if (fShowAnimating && fForm->HandleAllocated()) {
-    for (HWND child = GetWindow(fForm->Handle(), GW_CHILD); child != nullptr;
+    const HWND hwnd = fForm->Handle();
+    if (composited) {
+      const LONG ex = GetWindowLong(hwnd, GWL_EXSTYLE);
+      if (!(ex & WS_EX_LAYERED)) {
+        SetWindowLong(hwnd, GWL_EXSTYLE, ex | WS_EX_LAYERED);
+        SetLayeredWindowAttributes(hwnd, 0, 0, LWA_ALPHA);
+        madeSeeThrough = true;
+      }
+    } else {
+      TRect r;
+      GetWindowRect(hwnd, &r);
+      if (!r.IsEmpty()) {
+        underneath.SetPixelFormat(pf24bit);
+        underneath.SetSize(r.Width(), r.Height());
+        HDC screen = GetDC(nullptr);
+        BitBlt(underneath.Canvas().Handle(), 0, 0, r.Width(), r.Height(), screen, r.Left, r.Top,
+               SRCCOPY);
+        ReleaseDC(nullptr, screen);
+      }
+    }
+    for (HWND child = GetWindow(hwnd, GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT)) {
       if (IsWindowVisible(child)) {
         SendMessage(child, WM_SETREDRAW, 0, 0);
@@ -656,9 +683,18 @@ void TskSkinProvider::ShowingChanged(TMessage& m) {
   RefreshScrollWrapper();
   if (fShowAnimating) {
     fShowAnimating = false;
-    RunFormFadeIn(*fForm, this, animation.Time);
+    TFadeInOptions options;
+    if (!underneath.Empty())
+      options.Underneath = &underneath;
+    const HWND hwnd = fForm->Handle();
+    if (madeSeeThrough) {
+      options.BeforeRemove = [hwnd] {
+        SetWindowLong(hwnd, GWL_EXSTYLE, GetWindowLong(hwnd, GWL_EXSTYLE) & ~WS_EX_LAYERED);
+      };
+    }
+    RunFormFadeIn(*fForm, this, animation.Time, {}, options);
     SetFormRegion(false);
-    RedrawWindow(fForm->Handle(), nullptr, nullptr,
+    RedrawWindow(hwnd, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_NOERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
     fSettingRegion = false;
   }
