@@ -231,6 +231,8 @@ class TskSkinProvider : public TComponent, public TskProviderLink {
   void WmWindowPosChanged(TMessage& message);
   void WmSysCommand(TMessage& message);
   void ShowingChanged(TMessage& message);
+  // WM_NCLBUTTONDOWN with ResizeMode rmBorder: starts the outline drag; false when it does not.
+  bool StartOutlineDrag(TMessage& message);
 
   TCustomForm* fForm = nullptr;
   TWndMethod fSavedWndProc;

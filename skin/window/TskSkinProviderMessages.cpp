@@ -7,19 +7,26 @@
 #include "skin/paint/SectionPaint.h"
 #include "skin/store/SkinCommand.h"
 #include "skin/window/FormFadeIn.h"
+#include "skin/window/OutlineDrag.h"
 #include "skin/window/ScreenSnap.h"
 #include "skin/window/TskSkinProvider.h"
 
 namespace {
 
-// The system version the version-dependent paths follow. This platform behaves like the later
-// systems: Windows' own caption painting is suppressed with WM_SETREDRAW pairs and the outline
-// drag falls back to the standard move and size. The fade-in when a form is shown does not
-// follow the version: it needs no system support (see FormFadeIn.h) and runs whenever the skin
-// manager's show animation is active.
-constexpr int kSystemMajorVersion = 6;
+// This platform takes the later systems' paths where they differ: Windows' own caption painting
+// is suppressed with WM_SETREDRAW pairs. The outline drag of rmBorder and the fade-in when a
+// form is shown need no system support here and always run when asked for (see OutlineDrag.h
+// and FormFadeIn.h).
 
 constexpr int kTcnSelChange = -551;
+
+// The hit code an outline drag starts from: HTCAPTION or a sizing border, remembered from the
+// last hit test while no drag runs.
+LRESULT gOutlineHit = 0;
+
+bool OutlineHitCode(LRESULT code) {
+  return code == HTCAPTION || (code >= HTLEFT && code <= HTBOTTOMRIGHT);
+}
 
 // The header every WM_NOTIFY record starts with.
 struct TNotifyHeader {
@@ -149,16 +156,34 @@ void TskSkinProvider::SkinWndProc(TMessage& m) {
     }
     case WM_NCHITTEST:
       WmNcHitTest(m);
+      if (fResizeMode == rmBorder && !OutlineDrag().Dragging() && OutlineHitCode(m.Result))
+        gOutlineHit = m.Result;
       return;
     case WM_NCLBUTTONDOWN:
+      if (StartOutlineDrag(m))
+        return;
       WmNcLButtonDown(m);
+      return;
+    case WM_MOUSEMOVE:
+      if (OutlineDrag().Dragging() && OutlineDrag().Form() == hwnd) {
+        TPoint p{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)};
+        ClientToScreen(hwnd, &p);
+        OutlineDrag().MoveTo(p);
+      }
+      Default();
       return;
     case WM_NCLBUTTONUP:
     case WM_LBUTTONUP:
-      WmNcLButtonUp(m);
-      return;
     case WM_NCLBUTTONDBLCLK:
-      WmNcLButtonDblClk(m);
+      if (OutlineDrag().Dragging() && OutlineDrag().Form() == hwnd) {
+        OutlineDrag().Finish();
+        m.Result = 0;
+        return;
+      }
+      if (m.Msg == WM_NCLBUTTONDBLCLK)
+        WmNcLButtonDblClk(m);
+      else
+        WmNcLButtonUp(m);
       return;
     case WM_NCRBUTTONDOWN:
       WmNcRButtonDown(m);
@@ -439,8 +464,6 @@ void TskSkinProvider::WmNcPaint(TMessage& m) {
   if (fShowAnimating || !FormShowing() || (ComponentState() & csLoading) || FormCreating())
     return;
   const HWND hwnd = fForm->Handle();
-  if (fResizeMode == rmBorder && kSystemMajorVersion >= 6)
-    fResizeMode = rmStandard;
   if (!fMenuRebuilt) {
     RebuildMainMenu(fForm);
     fMenuRebuilt = true;
@@ -621,6 +644,23 @@ void TskSkinProvider::WmSysCommand(TMessage& m) {
   }
   if (fSystemMenu && (command == SC_MINIMIZE || command == SC_MAXIMIZE || command == SC_RESTORE))
     fSystemMenu->RefreshItems();
+}
+
+// --- outline drag (rmBorder) ---
+
+bool TskSkinProvider::StartOutlineDrag(TMessage& m) {
+  const auto hit = static_cast<LRESULT>(static_cast<std::intptr_t>(m.WParam));
+  if (fResizeMode != rmBorder || OutlineDrag().Dragging() || !OutlineHitCode(hit) || Iconic() ||
+      (Maximized() && hit == HTCAPTION) || !fForm->HandleAllocated())
+    return false;
+  MakeButtonHot(kButtonNone);
+  // The system's own move and size loop is not entered: the outline is the whole feedback.
+  const TSizeConstraints& c = fForm->Constraints();
+  OutlineDrag().Start(fForm->Handle(), hit == HTCAPTION, static_cast<int>(hit),
+                      {GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)},
+                      {c.MinWidth(), c.MinHeight()});
+  m.Result = 0;
+  return true;
 }
 
 // --- showing ---
