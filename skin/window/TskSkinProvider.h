@@ -212,7 +212,6 @@ class TskSkinProvider : public TComponent, public TskProviderLink {
   int TitleSectionIndex() const;
   std::string TitleSectionName() const;
   int State() const { return fFormIsActive ? 1 : 0; }
-  void CaptionCoverDefault(TMessage& message);
 
   // Message handlers.
   void HandleSkinCommand(TMessage& message);
