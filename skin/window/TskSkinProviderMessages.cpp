@@ -668,7 +668,16 @@ bool TskSkinProvider::StartOutlineDrag(TMessage& m) {
 void TskSkinProvider::ShowingChanged(TMessage& m) {
   const auto Default = [&] { fSavedWndProc(m); };
   TskSkinManager* manager = fSkinData.GetSkinManager();
-  if (!fSkinData.BGChanged || !fForm->Showing() || manager == nullptr) {
+  const bool dialog = fForm->BorderStyle() == bsDialog;
+  const TvkFormAnimation* animation =
+      manager == nullptr ? nullptr
+                         : (dialog ? &manager->AnimEffects().DialogShow
+                                   : &manager->AnimEffects().FormShow);
+  // A fade of 0 ms would only draw the finished image once more: the form just shows.
+  const bool animate = animation != nullptr && fForm->Parent() == nullptr &&
+                       fForm->FormStyle() != fsMDIChild && animation->Active &&
+                       animation->Time > 0;
+  if (!fSkinData.BGChanged || !fForm->Showing() || !animate) {
     Default();
     RefreshScrollWrapper();
     return;
@@ -676,11 +685,7 @@ void TskSkinProvider::ShowingChanged(TMessage& m) {
   if (fAdapter)
     fAdapter->ScanAgain();
   fSkinData.Updating = true;
-  const bool dialog = fForm->BorderStyle() == bsDialog;
-  const TvkFormAnimation& animation =
-      dialog ? manager->AnimEffects().DialogShow : manager->AnimEffects().FormShow;
-  fShowAnimating =
-      fForm->Parent() == nullptr && fForm->FormStyle() != fsMDIChild && animation.Active;
+  fShowAnimating = true;
   std::vector<HWND> hidden;
   // The fade starts from what lay under the form before it showed: without a compositor that is
   // read from the screen now; with one the form stays see-through (layered, opacity 0) until
@@ -732,7 +737,7 @@ void TskSkinProvider::ShowingChanged(TMessage& m) {
         SetWindowLong(hwnd, GWL_EXSTYLE, GetWindowLong(hwnd, GWL_EXSTYLE) & ~WS_EX_LAYERED);
       };
     }
-    RunFormFadeIn(*fForm, this, animation.Time, {}, options);
+    RunFormFadeIn(*fForm, this, animation->Time, {}, options);
     SetFormRegion(false);
     RedrawWindow(hwnd, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_NOERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
