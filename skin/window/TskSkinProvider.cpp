@@ -112,6 +112,12 @@ TskSkinProvider::TskSkinProvider(TComponent* owner) : TComponent(owner) {
   }
   if (fForm->ControlState() != 0)
     fSkinData.Updating = true;
+  // A changed user button changes the caption.
+  fTitleButtons.OnUpdate = [this](TCollectionItem*) {
+    MarkChanged();
+    if (FormShowing() && !FormCreating())
+      SendNcPaint();
+  };
   if (ComponentState() & csDesigning)
     return;
   fButtonsBackup.SetPixelFormat(pf24bit);
@@ -197,6 +203,15 @@ void TskSkinProvider::Loaded() {
     ActivateSkinning();
     if (fSystemMenu)
       fSystemMenu->RefreshItems();
+    if (TskSkinManager* manager = fSkinData.GetSkinManager()) {
+      int mask = manager->FindMask(manager->FindSection("GLOBALINFO"), "GLOBALINFO", "TITLEBUTTON");
+      if (mask == -1)
+        mask = manager->FindMask(manager->FindSection("FORM"), "FORM", "TITLEBUTTON");
+      for (int i = 0; i < fTitleButtons.Count(); ++i) {
+        TskTitleButton* button = fTitleButtons.Items(i);
+        button->Data.MaskIndex = button->UseSkinData() ? mask : -1;
+      }
+    }
   }
 }
 

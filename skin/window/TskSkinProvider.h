@@ -29,6 +29,7 @@
 #include "skin/store/TskSkinManager.h"
 #include "skin/window/ProviderCompanions.h"
 #include "skin/window/TskSystemMenu.h"
+#include "skin/window/TskTitleButtons.h"
 
 enum TskGripMode { gmNone, gmRightBottom };
 enum TskResizeMode { rmStandard, rmBorder };
@@ -38,14 +39,6 @@ struct TskTitleIcon {
   TBitmap Glyph;
   int Width = 0;   // 0: the size class of the caption height
   int Height = 0;
-};
-
-// One caption button: its state (0 normal, 1 hot, 2 pressed), its mask in the skin's mask table
-// (-1 none) and its place in window coordinates.
-struct TFrameButtonData {
-  int BtnState = 0;
-  int MaskIndex = -1;
-  TRect Bounds;
 };
 
 // Caption button ids: the non-client hit codes they answer.
@@ -90,6 +83,8 @@ class TskSkinProvider : public TComponent, public TskProviderLink {
   void SetTitleSkin(const std::string& section);
   bool UseGlobalColor() const { return fUseGlobalColor; }
   void SetUseGlobalColor(bool on);
+  TskTitleButtons& TitleButtons() { return fTitleButtons; }
+  void SetTitleButtons(const TskTitleButtons& buttons) { fTitleButtons.Assign(buttons); }
 
   // --- the form and its geometry (window coordinates, evaluated on demand) ---
   // The form this provider skins; null for an inert provider (no form, or a second provider).
@@ -116,8 +111,11 @@ class TskSkinProvider : public TComponent, public TskProviderLink {
   int HotButton = kButtonNone;
   int UserButtonMask = -1;
   void FindButtonMasks();
-  // Sum over the shown system buttons of their width plus the skin's button spacing.
+  // Sum over the shown system buttons and all user buttons of their width plus the skin's
+  // button spacing.
   int CaptionButtonsWidth() const;
+  // A user button's width: its glyph's width + 2 or the user-button mask's, the larger.
+  int UserButtonWidth(const TskTitleButton& button) const;
   int ButtonHeight() const;
   void DrawCaptionButtons();
   // Which system buttons show and may act, from the border icons, border style and state.
@@ -205,12 +203,15 @@ class TskSkinProvider : public TComponent, public TskProviderLink {
   void PaintMenuLine(int state);
   void SaveButtonsBackup(int height);
   void RestoreButtonsBackup();
-  void PlaceButton(TFrameButtonData& data, int& x, int maskIndex, bool enabled);
+  void PlaceButton(TFrameButtonData& data, int& x, int maskIndex, bool enabled, int width = -1);
+  void DrawSystemButtons(int& x);
+  void DrawUserGlyph(const TskTitleButton& button, bool pressed);
+  TskTitleButton* UserButton(int id) const;
+  void CopyButtonToWindow(const TRect& windowRect);
   int ButtonWidth(const TFrameButtonData& data) const;
   int TitleSectionIndex() const;
   std::string TitleSectionName() const;
   int State() const { return fFormIsActive ? 1 : 0; }
-  void CaptionCoverDefault(TMessage& message);
 
   // Message handlers.
   void HandleSkinCommand(TMessage& message);
@@ -229,6 +230,8 @@ class TskSkinProvider : public TComponent, public TskProviderLink {
   void WmWindowPosChanged(TMessage& message);
   void WmSysCommand(TMessage& message);
   void ShowingChanged(TMessage& message);
+  // WM_NCLBUTTONDOWN with ResizeMode rmBorder: starts the outline drag; false when it does not.
+  bool StartOutlineDrag(TMessage& message);
 
   TCustomForm* fForm = nullptr;
   TWndMethod fSavedWndProc;
@@ -242,6 +245,7 @@ class TskSkinProvider : public TComponent, public TskProviderLink {
   int fSnapBuffer = 10;
   bool fShowAppIcon = true;
   TskTitleIcon fTitleIcon;
+  TskTitleButtons fTitleButtons{this};
   std::string fTitleSkin;
   bool fUseGlobalColor = true;
 

@@ -5,6 +5,7 @@
 
 #include "framework/Menus.h"
 #include "platform/WindowPaint.h"
+#include "skin/paint/KeyedCopy.h"
 #include "skin/paint/PieceCopy.h"
 #include "skin/paint/SectionPaint.h"
 #include "skin/window/ProviderMenus.h"
@@ -101,25 +102,42 @@ int TskSkinProvider::ButtonWidth(const TFrameButtonData& data) const {
   return (m.Bmp ? m.Bmp->Width() : m.R.Width()) / count;
 }
 
+int TskSkinProvider::UserButtonWidth(const TskTitleButton& button) const {
+  TskSkinManager* manager = fSkinData.GetSkinManager();
+  int maskWidth = 21;
+  if (manager != nullptr && manager->IsValidMask(UserButtonMask)) {
+    const TskMaskData& m = manager->Tables().Masks()[static_cast<std::size_t>(UserButtonMask)];
+    maskWidth = (m.Bmp ? m.Bmp->Width() : m.R.Width()) / std::max<int>(1, m.ImageCount);
+  }
+  const int glyphWidth = button.Glyph().Empty() ? 0 : button.Glyph().Width() + 2;
+  return std::max(glyphWidth, maskWidth);
+}
+
 int TskSkinProvider::CaptionButtonsWidth() const {
-  if (!ShowsClose())
+  if (fForm == nullptr)
     return 0;
   TskSkinManager* manager = fSkinData.GetSkinManager();
   const int space = manager != nullptr ? manager->SkinData().BISpace : 0;
-  int width = ButtonWidth(BtnCloseData) + space;
-  if (ShowsMax())
-    width += ButtonWidth(BtnMaxData) + space;
-  if (ShowsMin())
-    width += ButtonWidth(BtnMinData) + space;
-  if (fForm->BorderIcons() & biHelp)
-    width += ButtonWidth(BtnHelpData) + space;
+  int width = 0;
+  if (ShowsClose()) {
+    width += ButtonWidth(BtnCloseData) + space;
+    if (ShowsMax())
+      width += ButtonWidth(BtnMaxData) + space;
+    if (ShowsMin())
+      width += ButtonWidth(BtnMinData) + space;
+    if (fForm->BorderIcons() & biHelp)
+      width += ButtonWidth(BtnHelpData) + space;
+  }
+  for (int i = 0; i < fTitleButtons.Count(); ++i)
+    width += UserButtonWidth(*fTitleButtons.Items(i)) + space;
   return width;
 }
 
-void TskSkinProvider::PlaceButton(TFrameButtonData& data, int& x, int maskIndex, bool enabled) {
+void TskSkinProvider::PlaceButton(TFrameButtonData& data, int& x, int maskIndex, bool enabled,
+                                  int width) {
   TskSkinManager* manager = fSkinData.GetSkinManager();
   const int space = manager != nullptr ? manager->SkinData().BISpace : 0;
-  const int w = ButtonWidth(data);
+  const int w = width >= 0 ? width : ButtonWidth(data);
   const int h = ButtonHeight();
   data.Bounds.Right = x;
   data.Bounds.Left = x - w;
@@ -144,8 +162,36 @@ void TskSkinProvider::DrawCaptionButtons() {
   RestoreButtonsBackup();
   for (TFrameButtonData* b : {&BtnCloseData, &BtnMaxData, &BtnMinData, &BtnHelpData})
     b->Bounds = {};
-  if (!(fForm->BorderIcons() & biSystemMenu))
+  if (fForm->BorderIcons() & biSystemMenu)
+    DrawSystemButtons(x);
+  // The user buttons, left of the system buttons in collection order.
+  const bool userMask = manager->IsValidMask(UserButtonMask);
+  for (int i = 0; i < fTitleButtons.Count(); ++i) {
+    TskTitleButton& button = *fTitleButtons.Items(i);
+    button.Data.MaskIndex = button.UseSkinData() && userMask ? UserButtonMask : -1;
+    PlaceButton(button.Data, x, button.Data.MaskIndex, button.Enabled(), UserButtonWidth(button));
+    DrawUserGlyph(button, false);
+  }
+}
+
+void TskSkinProvider::DrawUserGlyph(const TskTitleButton& button, bool pressed) {
+  TBitmap* cache = fSkinData.CacheBmp();
+  if (cache == nullptr || button.Glyph().Empty())
     return;
+  TBitmap glyph;
+  glyph.Assign(button.Glyph());
+  glyph.SetPixelFormat(pf24bit);
+  // The glyph's bottom-left pixel is its see-through colour.
+  const std::uint8_t* p = glyph.ScanLine(glyph.Height() - 1);
+  const TColor key = static_cast<TColor>(p[2] | (p[1] << 8) | (p[0] << 16));
+  const TRect& b = button.Data.Bounds;
+  const int shift = pressed ? 1 : 0;
+  CopyBitmapKeyed(*cache, glyph, b.Left + (b.Width() - glyph.Width()) / 2 + shift,
+                  b.Top + (b.Height() - glyph.Height()) / 2 + shift, key);
+}
+
+void TskSkinProvider::DrawSystemButtons(int& x) {
+  TskSkinManager* manager = fSkinData.GetSkinManager();
   const auto restoreMask = [&] {
     const int global = manager->FindMask(manager->FindSection("GLOBALINFO"), "GLOBALINFO",
                                          "BICONNORM");
@@ -180,9 +226,16 @@ TFrameButtonData* TskSkinProvider::ButtonData(int id) {
       return &BtnMinData;
     case kButtonHelp:
       return &BtnHelpData;
-    default:
-      return nullptr;
+    default: {
+      TskTitleButton* button = UserButton(id);
+      return button != nullptr ? &button->Data : nullptr;
+    }
   }
+}
+
+TskTitleButton* TskSkinProvider::UserButton(int id) const {
+  const int i = id - kUserButtonBase;
+  return i >= 0 && i < fTitleButtons.Count() ? fTitleButtons.Items(i) : nullptr;
 }
 
 void TskSkinProvider::RedrawOneButton(int id) {
@@ -198,6 +251,16 @@ void TskSkinProvider::RedrawOneButton(int id) {
   if (!fButtonsBackup.Empty()) {
     CopyPixels(*cache, b.Left, b.Top, fButtonsBackup, b.Left - backupLeft, b.Top, b.Width(),
                std::min(b.Height(), fButtonsBackup.Height() - b.Top));
+  }
+  if (TskTitleButton* button = UserButton(id)) {
+    if (button->UseSkinData() && manager->IsValidMask(UserButtonMask)) {
+      const TskMaskData& m = manager->Tables().Masks()[static_cast<std::size_t>(UserButtonMask)];
+      const int mode = (data->BtnState == 0 && !fFormIsActive) ? 2 : 1;
+      PaintGlyphState(cache, {b.Left, b.Top}, data->BtnState, m, mode);
+    }
+    DrawUserGlyph(*button, data->BtnState == 2);
+    CopyButtonToWindow(b);
+    return;
   }
   int mask = data->MaskIndex;
   bool enabled = true;
@@ -221,14 +284,21 @@ void TskSkinProvider::RedrawOneButton(int id) {
     const int mode = ((!enabled || data->BtnState == 0) && (!enabled || !fFormIsActive)) ? 2 : 1;
     PaintGlyphState(cache, {b.Left, b.Top}, data->BtnState, m, mode);
   }
-  if (fForm->HandleAllocated()) {
-    HDC dc = GetWindowDC(fForm->Handle());
-    if (dc != nullptr) {
-      BitBlt(dc, b.Left, b.Top, b.Width(), b.Height(), cache->Canvas().Handle(), b.Left, b.Top,
-             SRCCOPY);
-      ReleaseDC(fForm->Handle(), dc);
-    }
-  }
+  CopyButtonToWindow(b);
+}
+
+void TskSkinProvider::CopyButtonToWindow(const TRect& b) {
+  TBitmap* cache = fSkinData.CacheBmp();
+  if (cache == nullptr || !fForm->HandleAllocated())
+    return;
+  HDC dc = GetWindowDC(fForm->Handle());
+  if (dc == nullptr)
+    return;
+  const int level = SaveDC(dc);
+  BitBlt(dc, b.Left, b.Top, b.Width(), b.Height(), cache->Canvas().Handle(), b.Left, b.Top,
+         SRCCOPY);
+  RestoreDC(dc, level);
+  ReleaseDC(fForm->Handle(), dc);
 }
 
 // --- hit testing and button states ---
@@ -263,8 +333,20 @@ LRESULT TskSkinProvider::SkinHitTest(TPoint screen) {
       if (!b.IsEmpty() && pt.X >= b.Left && pt.X <= b.Right)
         position = static_cast<int>(i) + 1;
     }
-    if (position == 0)
+    if (position == 0) {
+      // The user buttons; a disabled one counts as caption.
+      for (int i = 0; i < fTitleButtons.Count(); ++i) {
+        const TskTitleButton& button = *fTitleButtons.Items(i);
+        const TRect& b = button.Data.Bounds;
+        if (!b.IsEmpty() && pt.X >= b.Left && pt.X <= b.Right) {
+          if (!button.Enabled())
+            return HTCAPTION;
+          MakeButtonHot(kUserButtonBase + i);
+          return kUserButtonBase + i;
+        }
+      }
       return HTCAPTION;
+    }
     // A button that cannot act counts as caption.
     int id = HTCAPTION;
     switch (order[static_cast<std::size_t>(position) - 1]) {
@@ -450,6 +532,12 @@ void TskSkinProvider::WmNcLButtonDown(TMessage& m) {
     default:
       break;
   }
+  if (TskTitleButton* button = UserButton(static_cast<int>(hit))) {
+    MakeButtonPressed(static_cast<int>(hit));
+    if (button->OnMouseDown)
+      button->OnMouseDown(button, mbLeft, 0, GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam));
+    return;
+  }
   if (Iconic()) {
     // A minimized window can be dragged by any point.
     SendMessage(fForm->Handle(), WM_SYSCOMMAND, SC_DRAGMOVE, m.LParam);
@@ -529,6 +617,13 @@ void TskSkinProvider::WmNcLButtonUp(TMessage& m) {
       return;
     default:
       break;
+  }
+  if (TskTitleButton* button = nonClient ? UserButton(static_cast<int>(hit)) : nullptr) {
+    m.Result = 0;
+    if (ButtonDown && button->OnMouseUp)
+      button->OnMouseUp(button, mbLeft, 0, GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam));
+    MakeButtonHot(kButtonNone);
+    return;
   }
   fSavedWndProc(m);
 }

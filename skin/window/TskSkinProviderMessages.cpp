@@ -7,19 +7,27 @@
 #include "skin/paint/SectionPaint.h"
 #include "skin/store/SkinCommand.h"
 #include "skin/window/FormFadeIn.h"
+#include "skin/window/OutlineDrag.h"
 #include "skin/window/ScreenSnap.h"
 #include "skin/window/ProviderMenus.h"
 #include "skin/window/TskSkinProvider.h"
 
 namespace {
 
-// The system version the version-dependent paths follow. This platform behaves like the later
-// systems: Windows' own caption painting is suppressed with WM_SETREDRAW pairs, the outline
-// drag falls back to the standard move and size, and a form shows without the fade-in (the
-// skin change still runs it, see TskSkinProvider::AnimateSkinChange).
-constexpr int kSystemMajorVersion = 6;
+// This platform takes the later systems' paths where they differ: Windows' own caption painting
+// is suppressed with WM_SETREDRAW pairs. The outline drag of rmBorder and the fade-in when a
+// form is shown need no system support here and always run when asked for (see OutlineDrag.h
+// and FormFadeIn.h).
 
 constexpr int kTcnSelChange = -551;
+
+// The hit code an outline drag starts from: HTCAPTION or a sizing border, remembered from the
+// last hit test while no drag runs.
+LRESULT gOutlineHit = 0;
+
+bool OutlineHitCode(LRESULT code) {
+  return code == HTCAPTION || (code >= HTLEFT && code <= HTBOTTOMRIGHT);
+}
 
 // The header every WM_NOTIFY record starts with.
 struct TNotifyHeader {
@@ -150,16 +158,34 @@ void TskSkinProvider::SkinWndProc(TMessage& m) {
     }
     case WM_NCHITTEST:
       WmNcHitTest(m);
+      if (fResizeMode == rmBorder && !OutlineDrag().Dragging() && OutlineHitCode(m.Result))
+        gOutlineHit = m.Result;
       return;
     case WM_NCLBUTTONDOWN:
+      if (StartOutlineDrag(m))
+        return;
       WmNcLButtonDown(m);
+      return;
+    case WM_MOUSEMOVE:
+      if (OutlineDrag().Dragging() && OutlineDrag().Form() == hwnd) {
+        TPoint p{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)};
+        ClientToScreen(hwnd, &p);
+        OutlineDrag().MoveTo(p);
+      }
+      Default();
       return;
     case WM_NCLBUTTONUP:
     case WM_LBUTTONUP:
-      WmNcLButtonUp(m);
-      return;
     case WM_NCLBUTTONDBLCLK:
-      WmNcLButtonDblClk(m);
+      if (OutlineDrag().Dragging() && OutlineDrag().Form() == hwnd) {
+        OutlineDrag().Finish();
+        m.Result = 0;
+        return;
+      }
+      if (m.Msg == WM_NCLBUTTONDBLCLK)
+        WmNcLButtonDblClk(m);
+      else
+        WmNcLButtonUp(m);
       return;
     case WM_NCRBUTTONDOWN:
       WmNcRButtonDown(m);
@@ -442,8 +468,6 @@ void TskSkinProvider::WmNcPaint(TMessage& m) {
   if (fShowAnimating || !FormShowing() || (ComponentState() & csLoading) || FormCreating())
     return;
   const HWND hwnd = fForm->Handle();
-  if (fResizeMode == rmBorder && kSystemMajorVersion >= 6)
-    fResizeMode = rmStandard;
   if (!fMenuRebuilt) {
     // Set first: the rebuild redraws the menu bar, which paints the frame again.
     fMenuRebuilt = true;
@@ -629,12 +653,38 @@ void TskSkinProvider::WmSysCommand(TMessage& m) {
     fSystemMenu->RefreshItems();
 }
 
+// --- outline drag (rmBorder) ---
+
+bool TskSkinProvider::StartOutlineDrag(TMessage& m) {
+  const auto hit = static_cast<LRESULT>(static_cast<std::intptr_t>(m.WParam));
+  if (fResizeMode != rmBorder || OutlineDrag().Dragging() || !OutlineHitCode(hit) || Iconic() ||
+      (Maximized() && hit == HTCAPTION) || !fForm->HandleAllocated())
+    return false;
+  MakeButtonHot(kButtonNone);
+  // The system's own move and size loop is not entered: the outline is the whole feedback.
+  const TSizeConstraints& c = fForm->Constraints();
+  OutlineDrag().Start(fForm->Handle(), hit == HTCAPTION, static_cast<int>(hit),
+                      {GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)},
+                      {c.MinWidth(), c.MinHeight()});
+  m.Result = 0;
+  return true;
+}
+
 // --- showing ---
 
 void TskSkinProvider::ShowingChanged(TMessage& m) {
   const auto Default = [&] { fSavedWndProc(m); };
   TskSkinManager* manager = fSkinData.GetSkinManager();
-  if (!fSkinData.BGChanged || kSystemMajorVersion > 5 || !fForm->Showing() || manager == nullptr) {
+  const bool dialog = fForm->BorderStyle() == bsDialog;
+  const TvkFormAnimation* animation =
+      manager == nullptr ? nullptr
+                         : (dialog ? &manager->AnimEffects().DialogShow
+                                   : &manager->AnimEffects().FormShow);
+  // A fade of 0 ms would only draw the finished image once more: the form just shows.
+  const bool animate = animation != nullptr && fForm->Parent() == nullptr &&
+                       fForm->FormStyle() != fsMDIChild && animation->Active &&
+                       animation->Time > 0;
+  if (!fSkinData.BGChanged || !fForm->Showing() || !animate) {
     Default();
     RefreshScrollWrapper();
     return;
@@ -642,14 +692,36 @@ void TskSkinProvider::ShowingChanged(TMessage& m) {
   if (fAdapter)
     fAdapter->ScanAgain();
   fSkinData.Updating = true;
-  const bool dialog = fForm->BorderStyle() == bsDialog;
-  const TvkFormAnimation& animation =
-      dialog ? manager->AnimEffects().DialogShow : manager->AnimEffects().FormShow;
-  fShowAnimating =
-      fForm->Parent() == nullptr && fForm->FormStyle() != fsMDIChild && animation.Active;
+  fShowAnimating = true;
   std::vector<HWND> hidden;
+  // The fade starts from what lay under the form before it showed: without a compositor that is
+  // read from the screen now; with one the form stays see-through (layered, opacity 0) until
+  // the fade's output window has reached the full image.
+  const bool composited = LookupUpdateLayeredWindow() != nullptr;
+  TBitmap underneath;
+  bool madeSeeThrough = false;
   if (fShowAnimating && fForm->HandleAllocated()) {
-    for (HWND child = GetWindow(fForm->Handle(), GW_CHILD); child != nullptr;
+    const HWND hwnd = fForm->Handle();
+    if (composited) {
+      const LONG ex = GetWindowLong(hwnd, GWL_EXSTYLE);
+      if (!(ex & WS_EX_LAYERED)) {
+        SetWindowLong(hwnd, GWL_EXSTYLE, ex | WS_EX_LAYERED);
+        SetLayeredWindowAttributes(hwnd, 0, 0, LWA_ALPHA);
+        madeSeeThrough = true;
+      }
+    } else {
+      TRect r;
+      GetWindowRect(hwnd, &r);
+      if (!r.IsEmpty()) {
+        underneath.SetPixelFormat(pf24bit);
+        underneath.SetSize(r.Width(), r.Height());
+        HDC screen = GetDC(nullptr);
+        BitBlt(underneath.Canvas().Handle(), 0, 0, r.Width(), r.Height(), screen, r.Left, r.Top,
+               SRCCOPY);
+        ReleaseDC(nullptr, screen);
+      }
+    }
+    for (HWND child = GetWindow(hwnd, GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT)) {
       if (IsWindowVisible(child)) {
         SendMessage(child, WM_SETREDRAW, 0, 0);
@@ -663,9 +735,18 @@ void TskSkinProvider::ShowingChanged(TMessage& m) {
   RefreshScrollWrapper();
   if (fShowAnimating) {
     fShowAnimating = false;
-    RunFormFadeIn(*fForm, this, animation.Time);
+    TFadeInOptions options;
+    if (!underneath.Empty())
+      options.Underneath = &underneath;
+    const HWND hwnd = fForm->Handle();
+    if (madeSeeThrough) {
+      options.BeforeRemove = [hwnd] {
+        SetWindowLong(hwnd, GWL_EXSTYLE, GetWindowLong(hwnd, GWL_EXSTYLE) & ~WS_EX_LAYERED);
+      };
+    }
+    RunFormFadeIn(*fForm, this, animation->Time, {}, options);
     SetFormRegion(false);
-    RedrawWindow(fForm->Handle(), nullptr, nullptr,
+    RedrawWindow(hwnd, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_NOERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
     fSettingRegion = false;
   }

@@ -2,6 +2,9 @@
 // minimize, skinned by its provider with the packed internal skin on the headless screen.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "bench/skin/controls/InternalSkinScene.h"
 #include "framework/Forms.h"
 #include "platform/HeadlessScreen.h"
@@ -87,6 +90,56 @@ void BM_FramePaintFromCache(benchmark::State& state) {
     SendMessage(hwnd, WM_NCPAINT, 0, 0);
 }
 BENCHMARK(BM_FramePaintFromCache);
+
+// A caption button's hot change as the mouse moves onto it and off it: each change redraws the one
+// button from ButtonsBackup into the cache and copies it to the window.
+void BM_CaptionButtonHotChange(benchmark::State& state) {
+  TFrameScene scene;
+  bool hot = false;
+  for (auto _ : state) {
+    hot = !hot;
+    scene.provider->MakeButtonHot(hot ? kButtonClose : kButtonNone);
+  }
+}
+BENCHMARK(BM_CaptionButtonHotChange);
+
+// A skin switch until every window is repainted, back and forth between the internal skin and a
+// second one: the skin folder named by PROJECT1_BENCH_SKIN_DIR (a folder with Options.dat, for
+// example the shipped Frost skin), or, without it, the internal skin with another hue.
+void BM_SkinSwitchUntilRepainted(benchmark::State& state) {
+  TFrameScene scene;
+  TskSkinManager& manager = *scene.manager;
+  const char* folder = std::getenv("PROJECT1_BENCH_SKIN_DIR");
+  std::string second;
+  if (folder != nullptr && *folder != '\0') {
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/')
+      path.pop_back();
+    const std::size_t slash = path.find_last_of('/');
+    manager.SetSkinDirectory(path.substr(0, slash));
+    second = path.substr(slash + 1);
+    const TColor internalColor = manager.GlobalColor();
+    manager.SetSkinName(second);
+    if (!manager.SkinData().Loaded || manager.GlobalColor() == internalColor) {
+      state.SkipWithError("the second skin does not load");
+      return;
+    }
+    manager.SetSkinName("Greenline (internal)");
+    state.SetLabel("internal <-> " + second);
+  } else {
+    state.SetLabel("internal <-> internal with hue 120");
+  }
+  bool other = false;
+  for (auto _ : state) {
+    other = !other;
+    if (second.empty())
+      manager.SetHueOffset(other ? 120 : 0);
+    else
+      manager.SetSkinName(other ? second : std::string("Greenline (internal)"));
+    THeadlessScreen::ProcessPending();
+  }
+}
+BENCHMARK(BM_SkinSwitchUntilRepainted)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -435,10 +435,14 @@ TEST(FormFadeInTest, StepsAndWeights) {
   EXPECT_EQ(FadeWeight(0, 0), 255);
 }
 
-// The fade-in blends from what the screen showed to the window's image and then gets out of the
-// way: the frames move from the screen's picture towards the window's, the last frame is the
-// window itself, and no output window is left.
+// The fade-in without a compositor blends from what the screen showed to the window's image and
+// then gets out of the way: the frames move from the screen's picture towards the window's, the
+// last frame is the window itself, and no output window is left.
 TEST_F(TskSkinProviderTest, TheFadeInBlendsFromTheScreenToTheWindowImage) {
+  HeadlessScreen()->SetLayeredWindowsAvailable(false);
+  struct TRestore {
+    ~TRestore() { HeadlessScreen()->SetLayeredWindowsAvailable(true); }
+  } restore;
   NewSkinnedForm(bsSingle);
   ShowAndSettle();
   TBitmap image;
