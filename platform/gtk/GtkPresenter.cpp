@@ -477,7 +477,8 @@ class TGtkPresenter : public TPresenter {
     }
     TGtkTop* top = it == fTops.end() ? Create(hwnd, alpha) : it->second.get();
     if (top->iconifiedByUs) {
-      // Restored by our own command (the window manager's restore has cleared this already).
+      // Restored: by our own command, or taking the window manager's restore (then it is no
+      // longer iconic and needs no deiconify).
       top->iconifiedByUs = false;
       if (top->iconic)
         gtk_window_deiconify(GTK_WINDOW(top->window));
@@ -891,7 +892,8 @@ class TGtkPresenter : public TPresenter {
       return FALSE;
     const bool minimized = (w->style & WS_MINIMIZE) != 0;
     if (!iconic && minimized && top->iconifiedByUs) {
-      top->iconifiedByUs = false;
+      // The mark stays until our window has taken the restore (Sync clears it): a sync of the
+      // still minimized window before then must not iconify it once more.
       PostMessage(top->hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
     } else if (iconic && !minimized) {
       top->iconifiedByUs = true;
