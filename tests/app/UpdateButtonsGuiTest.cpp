@@ -27,30 +27,12 @@ namespace {
 constexpr int kClientWidth = 517;
 constexpr int kClientHeight = 207;
 
-struct TArea {
-  int x, y, width, height;
-};
-
-std::vector<unsigned long> Capture(Display* display, const TArea& a) {
-  std::vector<unsigned long> pixels;
-  XImage* image =
-      XGetImage(display, DefaultRootWindow(display), a.x, a.y, static_cast<unsigned>(a.width),
-                static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
-  if (image == nullptr)
-    return pixels;
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x)
-      pixels.push_back(XGetPixel(image, x, y));
-  XDestroyImage(image);
-  return pixels;
-}
-
 // Polls the area until its pixels differ from `before` or the deadline passes.
 bool ChangesWithin(Display* display, const TArea& a, const std::vector<unsigned long>& before,
                    std::chrono::seconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < deadline) {
-    if (Capture(display, a) != before)
+    if (CaptureArea(display, a) != before)
       return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -116,7 +98,7 @@ TEST(UpdateButtonsGuiTest, ThePointerLightsCheckUpAndAClickRunsItsHandler) {
   XTestFakeMotionEvent(display, -1, clientX + 10, clientY + 10, 0);
   XFlush(display);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const std::vector<unsigned long> normal = Capture(display, check);
+  const std::vector<unsigned long> normal = CaptureArea(display, check);
   ASSERT_FALSE(normal.empty());
 
   XTestFakeMotionEvent(display, -1, check.x + check.width / 2, check.y + check.height / 2, 0);
@@ -124,7 +106,7 @@ TEST(UpdateButtonsGuiTest, ThePointerLightsCheckUpAndAClickRunsItsHandler) {
   EXPECT_TRUE(ChangesWithin(display, check, normal, std::chrono::seconds(5)))
       << "the button under the pointer looks as before";
 
-  const std::vector<unsigned long> labelBefore = Capture(display, label);
+  const std::vector<unsigned long> labelBefore = CaptureArea(display, label);
   XTestFakeButtonEvent(display, 1, True, 0);
   XTestFakeButtonEvent(display, 1, False, 0);
   XFlush(display);

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -22,8 +23,7 @@
 #include "tests/platform/os/TempDir.h"
 
 // Xlib last: its macros (None, Bool, Status) would clash with the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/app/XTopLevel.h"
 #include <X11/extensions/XTest.h>
 
 namespace {
@@ -33,52 +33,11 @@ namespace fs = std::filesystem;
 constexpr int kClientWidth = 517;
 constexpr int kClientHeight = 207;
 
-struct TArea {
-  int x, y, width, height;
-};
-
-std::string WindowName(Display* display, Window window) {
-  XTextProperty property;
-  std::string name;
-  if (XGetWMName(display, window, &property) && property.value) {
-    name.assign(reinterpret_cast<const char*>(property.value), property.nitems);
-    XFree(property.value);
-  }
-  return name;
-}
-
 bool FindWindow(Display* display, const std::string& caption, TArea& area) {
-  Window root = DefaultRootWindow(display), rootReturn = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  bool found = false;
-  if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count))
-    return false;
-  for (unsigned i = 0; i < count && !found; ++i) {
-    XWindowAttributes a;
-    if (WindowName(display, children[i]) == caption &&
-        XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable) {
-      area = {a.x, a.y, a.width, a.height};
-      found = true;
-    }
-  }
-  if (children)
-    XFree(children);
-  return found;
-}
-
-std::vector<unsigned long> Capture(Display* display, const TArea& a) {
-  std::vector<unsigned long> pixels;
-  XImage* image =
-      XGetImage(display, DefaultRootWindow(display), a.x, a.y, static_cast<unsigned>(a.width),
-                static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
-  if (image == nullptr)
-    return pixels;
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x)
-      pixels.push_back(XGetPixel(image, x, y));
-  XDestroyImage(image);
-  return pixels;
+  const std::optional<TFoundWindow> found = FindShownTopLevel(display, caption);
+  if (found)
+    area = {found->x, found->y, found->width, found->height};
+  return found.has_value();
 }
 
 // A process of the test's, in a process group of its own, ended with its group.
@@ -205,17 +164,17 @@ TEST(UpdateProgressGuiTest, GaugeAndStatusPanelsChangeOnScreenWhileTheInstallerA
   const TArea firstPanel{clientX, clientY + 188, 220, 19};
   const TArea secondPanel{clientX + 221, clientY + 188, 160, 19};
   // Settled: the window paints once, and then stays as it is.
-  std::vector<unsigned long> idleGauge = Capture(display, gauge);
+  std::vector<unsigned long> idleGauge = CaptureArea(display, gauge);
   ASSERT_TRUE(WaitUntil(
       [&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        std::vector<unsigned long> now = Capture(display, gauge);
+        std::vector<unsigned long> now = CaptureArea(display, gauge);
         const bool still = now == idleGauge;
         idleGauge = std::move(now);
         return still;
       },
       std::chrono::seconds(20)));
-  const std::vector<unsigned long> idlePanels = Capture(display, panels);
+  const std::vector<unsigned long> idlePanels = CaptureArea(display, panels);
 
   XTestFakeMotionEvent(display, -1, clientX + 4 + 70 + 96, clientY + 1 + 111 + 12, 0);
   XTestFakeButtonEvent(display, 1, True, 0);
@@ -223,25 +182,25 @@ TEST(UpdateProgressGuiTest, GaugeAndStatusPanelsChangeOnScreenWhileTheInstallerA
   XFlush(display);
 
   // The transfer is under way: the gauge has moved off its idle look and the panels show it.
-  ASSERT_TRUE(WaitUntil([&] { return Changed(Capture(display, gauge), idleGauge) > 20; },
+  ASSERT_TRUE(WaitUntil([&] { return Changed(CaptureArea(display, gauge), idleGauge) > 20; },
                         std::chrono::seconds(20)))
       << "the gauge did not move after the click";
-  ASSERT_TRUE(WaitUntil([&] { return Changed(Capture(display, panels), idlePanels) > 20; },
+  ASSERT_TRUE(WaitUntil([&] { return Changed(CaptureArea(display, panels), idlePanels) > 20; },
                         std::chrono::seconds(10)))
       << "the status bar did not show the download";
   // Mid-download, twice more: the gauge fills further and the first two panels (bytes so far,
   // rate) are rewritten, while the program goes on running.
   for (int round = 0; round < 2; ++round) {
-    const std::vector<unsigned long> gaugeBefore = Capture(display, gauge);
-    const std::vector<unsigned long> firstBefore = Capture(display, firstPanel);
-    const std::vector<unsigned long> secondBefore = Capture(display, secondPanel);
+    const std::vector<unsigned long> gaugeBefore = CaptureArea(display, gauge);
+    const std::vector<unsigned long> firstBefore = CaptureArea(display, firstPanel);
+    const std::vector<unsigned long> secondBefore = CaptureArea(display, secondPanel);
     EXPECT_TRUE(
-        WaitUntil([&] { return Capture(display, gauge) != gaugeBefore; }, std::chrono::seconds(10)))
+        WaitUntil([&] { return CaptureArea(display, gauge) != gaugeBefore; }, std::chrono::seconds(10)))
         << "round " << round << ": the gauge stood still";
-    EXPECT_TRUE(WaitUntil([&] { return Capture(display, firstPanel) != firstBefore; },
+    EXPECT_TRUE(WaitUntil([&] { return CaptureArea(display, firstPanel) != firstBefore; },
                           std::chrono::seconds(10)))
         << "round " << round << ": the byte count stood still";
-    EXPECT_TRUE(WaitUntil([&] { return Capture(display, secondPanel) != secondBefore; },
+    EXPECT_TRUE(WaitUntil([&] { return CaptureArea(display, secondPanel) != secondBefore; },
                           std::chrono::seconds(10)))
         << "round " << round << ": the rate stood still";
     EXPECT_TRUE(project1.Running());

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -41,4 +42,24 @@ inline std::optional<TFoundWindow> FindShownTopLevel(Display* display, const std
   if (children)
     XFree(children);
   return found;
+}
+
+// A rectangle of the screen, in the server's pixels.
+struct TArea {
+  int x, y, width, height;
+};
+
+// The pixels of the area as the X server shows them, row by row; empty when it cannot be read.
+inline std::vector<unsigned long> CaptureArea(Display* display, const TArea& a) {
+  std::vector<unsigned long> pixels;
+  XImage* image =
+      XGetImage(display, DefaultRootWindow(display), a.x, a.y, static_cast<unsigned>(a.width),
+                static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+  if (image == nullptr)
+    return pixels;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x)
+      pixels.push_back(XGetPixel(image, x, y));
+  XDestroyImage(image);
+  return pixels;
 }
