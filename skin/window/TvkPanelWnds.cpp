@@ -124,6 +124,10 @@ void TvkStaticWnd::WndProc(TMessage& m) {
 // --- faces ---
 
 void TvkFaceWnd::DrawContent(TBitmap& cache) {
+  WriteCaption(cache, DT_CENTER | DT_VCENTER | DT_SINGLELINE, {0, 0, cache.Width(), cache.Height()});
+}
+
+void TvkFaceWnd::WriteCaption(TBitmap& cache, UINT format, const TRect& r) {
   const std::string caption = CachedText();
   if (caption.empty())
     return;
@@ -136,7 +140,7 @@ void TvkFaceWnd::DrawContent(TBitmap& cache) {
   TskTextBinding binding = TextBindingOf(*fSkinData);
   binding.Control = HookedControl();
   WriteSkinText(c, caption, IsWindowEnabled(fHandle) != 0, FaceState() != 0, binding,
-                DT_CENTER | DT_VCENTER | DT_SINGLELINE, {0, 0, cache.Width(), cache.Height()});
+                format, r);
 }
 
 void TvkFaceWnd::Compose() {
@@ -304,19 +308,8 @@ void TvkCheckBoxWnd::DrawContent(TBitmap& cache) {
                     IsWindowEnabled(fHandle) ? 1 : 0);
     textLeft = g.cx + 4;
   }
-  const std::string caption = CachedText();
-  if (caption.empty())
-    return;
-  TCanvas& c = cache.Canvas();
-  if (TControl* control = HookedControl())
-    c.Font().Assign(control->Font());
-  else
-    AssignFontFromHandle(c.Font(), WindowFont());
-  c.Brush().SetStyle(TBrushStyle::bsClear);
-  TskTextBinding binding = TextBindingOf(*fSkinData);
-  binding.Control = HookedControl();
-  WriteSkinText(c, caption, IsWindowEnabled(fHandle) != 0, FaceState() != 0, binding,
-                DT_LEFT | DT_VCENTER | DT_SINGLELINE, {textLeft, 0, cache.Width(), cache.Height()});
+  WriteCaption(cache, DT_LEFT | DT_VCENTER | DT_SINGLELINE,
+               {textLeft, 0, cache.Width(), cache.Height()});
 }
 
 void TvkCheckBoxWnd::WndProc(TMessage& m) {

@@ -50,6 +50,8 @@ class TvkFaceWnd : public TvkMainWnd {
   virtual void DrawContent(TBitmap& cache);
   virtual int FaceState() const { return 0; }
   void PaintNow(HDC dc);
+  // Writes the window's caption into `r` of the image in the skin's colours for the face state.
+  void WriteCaption(TBitmap& cache, UINT format, const TRect& r);
 };
 
 class TvkPanelWnd : public TvkFaceWnd {
